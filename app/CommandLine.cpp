@@ -1,0 +1,31 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <limits>
+
+namespace app {
+
+ParseResult ParseCommandLine(int argc, char** argv) {
+    ParseResult result;
+    Options& options = result.options;
+    CLI::App cli{"Demolition: drive a chain of hammers through a city, smash it, cash in the debris."};
+    cli.add_flag("--headless", options.headless, "Run without a window, on a fixed 1/60 s frame time");
+    cli.add_option("--frames", options.frames, "Stop after N frames")->check(CLI::Range(0, std::numeric_limits<int>::max()));
+    cli.add_option("--data-dir", options.dataDir, "Folder for stored settings and save files");
+    cli.add_flag("--dev", options.dev, "Development build switches");
+    cli.add_option("--seed", options.seed, "Seed of the random source");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << cli.help();
+        result.exitCode = 0;
+    } catch (const CLI::ParseError& error) {
+        std::cerr << "demolition: " << error.what() << "\nRun with --help for the usage.\n";
+        result.exitCode = 2;
+    }
+    return result;
+}
+
+} // namespace app

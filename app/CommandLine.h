@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+/// What the command line asked for.
+struct Options {
+    bool headless = false;
+    /// Frames to run; unset runs the default length of a headless session.
+    std::optional<int> frames;
+    /// Overrides the data folder (stored settings, save files).
+    std::string dataDir;
+    /// Development build switches.
+    bool dev = false;
+    uint64_t seed = 1;
+};
+
+/// Parses argv. Returns the options, or an exit code when the program should stop: 0 after --help,
+/// 2 after an unknown flag or a bad value (with a clear message on standard error).
+struct ParseResult {
+    Options options;
+    std::optional<int> exitCode;
+};
+ParseResult ParseCommandLine(int argc, char** argv);
+
+} // namespace app

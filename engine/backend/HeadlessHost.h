@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/core/Engine.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct HeadlessHostConfig {
+    /// Simulated frame interval; every frame advances exactly this much real time.
+    double frameTime = 1.0 / 60.0;
+    uint64_t seed = 1;
+    /// Where stored settings and save files live; empty keeps settings in memory and writes no files.
+    std::string dataFolder;
+};
+
+/// Runs an engine context without a window, on a fixed frame time, so that a run is deterministic:
+/// the same seed and inputs give the same frames.
+class HeadlessHost {
+public:
+    explicit HeadlessHost(HeadlessHostConfig config = {});
+
+    Engine& engine() { return *engine_; }
+    double frameTime() const { return config_.frameTime; }
+
+    /// Runs one frame.
+    void Step();
+    /// Runs `frames` frames.
+    void StepFrames(int frames);
+    /// Runs frames for `seconds` of simulated real time (rounded up to whole frames).
+    void StepSeconds(double seconds);
+    /// Runs frames until `condition` holds after a frame, at most `maxFrames`; true when it held.
+    bool StepUntil(const std::function<bool()>& condition, int maxFrames);
+
+private:
+    HeadlessHostConfig config_;
+    std::unique_ptr<Engine> engine_;
+};
+
+} // namespace engine

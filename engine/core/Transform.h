@@ -1,0 +1,99 @@
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class SceneObject;
+
+/// Position, rotation and scale of one scene object, relative to its parent; the hierarchy of objects.
+/// World values are derived from the parent chain on each read, so they are always current.
+class Transform : public Object {
+public:
+    explicit Transform(SceneObject& owner) : owner_(&owner) {}
+
+    SceneObject& sceneObject() const { return *owner_; }
+
+    // --- Local values ---
+    const Vector3& localPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vector3& value) { localPosition_ = value; }
+    const Quaternion& localRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quaternion& value) { localRotation_ = value; }
+    const Vector3& localScale() const { return localScale_; }
+    void SetLocalScale(const Vector3& value) { localScale_ = value; }
+    Vector3 localEulerAngles() const;
+    void SetLocalEulerAngles(const Vector3& degrees);
+
+    // --- World values ---
+    Vector3 position() const;
+    void SetPosition(const Vector3& value);
+    Quaternion rotation() const;
+    void SetRotation(const Quaternion& value);
+    Vector3 eulerAngles() const;
+    void SetEulerAngles(const Vector3& degrees);
+    /// World scale as the product of the local scales up the chain (ignores skew, as engines do).
+    Vector3 lossyScale() const;
+    void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
+
+    Vector3 forward() const;
+    Vector3 right() const;
+    Vector3 up() const;
+    /// Turns the object so that its forward axis points along `direction`.
+    void SetForward(const Vector3& direction);
+
+    Matrix4x4 localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const;
+
+    // --- Conversions between this object's space and the world ---
+    Vector3 TransformPoint(const Vector3& local) const;
+    Vector3 InverseTransformPoint(const Vector3& world) const;
+    Vector3 TransformDirection(const Vector3& local) const;
+    Vector3 InverseTransformDirection(const Vector3& world) const;
+    Vector3 TransformVector(const Vector3& local) const;
+    Vector3 InverseTransformVector(const Vector3& world) const;
+
+    // --- Movement ---
+    /// Moves by `offset` in world space, or in the object's own space when `selfSpace` is true.
+    void Translate(const Vector3& offset, bool selfSpace = false);
+    /// Turns by Euler angles in degrees, about the object's own axes or the world's.
+    void Rotate(const Vector3& eulerDegrees, bool selfSpace = true);
+    void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
+    void LookAt(const Vector3& worldPoint, const Vector3& worldUp = Vector3::Up());
+
+    // --- Hierarchy ---
+    Transform* parent() const { return parent_; }
+    /// Re-parents (null for the scene root). With `worldPositionStays` the world pose is kept.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    /// Index among the parent's children (0 for a root object).
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    Transform& root();
+    bool IsChildOf(const Transform& ancestor) const;
+    /// Finds a descendant by a "/"-separated path of names, e.g. "Body/Hammer"; null when missing.
+    Transform* Find(std::string_view path) const;
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+    void DetachFromParent();
+
+    SceneObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vector3 localPosition_{};
+    Quaternion localRotation_{};
+    Vector3 localScale_{1, 1, 1};
+};
+
+} // namespace engine

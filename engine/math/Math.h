@@ -1,0 +1,11 @@
+#pragma once
+
+// Umbrella header: the whole math library.
+#include "engine/math/Color.h"
+#include "engine/math/Mathf.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/RandomSource.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/math/VectorInt.h"

@@ -1,0 +1,91 @@
+#include "engine/serialize/JsonText.h"
+
+#include "engine/serialize/NumberText.h"
+
+#include <fmt/format.h>
+
+namespace engine {
+
+using nlohmann::ordered_json;
+
+namespace {
+
+constexpr auto INVALID_UTF8 = ordered_json::error_handler_t::replace;
+
+void AppendString(const std::string& text, std::string& out) {
+    // nlohmann's escaping, validation and U+FFFD replacement; only its numbers are replaced.
+    out += ordered_json(text).dump(-1, ' ', false, INVALID_UTF8);
+}
+
+void AppendValue(const ordered_json& value, std::string& out) {
+    switch (value.type()) {
+    case ordered_json::value_t::object: {
+        out += '{';
+        bool first = true;
+        for (const auto& [key, member] : value.get_ref<const ordered_json::object_t&>()) {
+            if (!first) {
+                out += ',';
+            }
+            first = false;
+            AppendString(key, out);
+            out += ':';
+            AppendValue(member, out);
+        }
+        out += '}';
+        break;
+    }
+    case ordered_json::value_t::array: {
+        out += '[';
+        bool first = true;
+        for (const ordered_json& element : value.get_ref<const ordered_json::array_t&>()) {
+            if (!first) {
+                out += ',';
+            }
+            first = false;
+            AppendValue(element, out);
+        }
+        out += ']';
+        break;
+    }
+    case ordered_json::value_t::number_float:
+        out += ShortestNumberText(value.get<double>());
+        break;
+    default:
+        out += value.dump(-1, ' ', false, INVALID_UTF8);
+        break;
+    }
+}
+
+} // namespace
+
+ordered_json ParseJsonText(std::string_view text) {
+    // The component engine's files may start with a byte-order mark; it is not part of the JSON.
+    constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+    if (text.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) {
+        text.remove_prefix(BYTE_ORDER_MARK.size());
+    }
+    try {
+        return ordered_json::parse(text.data(), text.data() + text.size());
+    } catch (const nlohmann::json::exception& error) {
+        // nlohmann's text reads "[json.exception.parse_error.101] parse error at line 1, column 5: ...";
+        // keep the position and the reason, drop the tag and the repeated words.
+        std::string_view detail = error.what();
+        if (const auto tagEnd = detail.find("] ");
+            detail.substr(0, 1) == "[" && tagEnd != std::string_view::npos) {
+            detail.remove_prefix(tagEnd + 2);
+        }
+        constexpr std::string_view REPEATED = "parse error at ";
+        if (detail.substr(0, REPEATED.size()) == REPEATED) {
+            detail.remove_prefix(REPEATED.size());
+        }
+        throw JsonError(fmt::format("JSON parse error: {}", detail));
+    }
+}
+
+std::string DumpJsonText(const ordered_json& json) {
+    std::string out;
+    AppendValue(json, out);
+    return out;
+}
+
+} // namespace engine
