@@ -113,27 +113,27 @@ Quaternion Quaternion::FromToRotation(const Vector3& from, const Vector3& to) {
 
 Vector3 Quaternion::EulerAngles() const {
     const Quaternion q = Normalized();
-    // Elements of R = Ry Rx Rz that isolate each angle (row, column).
-    const float r02 = 2.0f * (q.x * q.z + q.w * q.y);
-    const float r22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
+    // Elements (row, column) of R = Ry Rx Rz. Row 1 is (cos x sin z, cos x cos z, -sin x).
+    const float r00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
+    const float r01 = 2.0f * (q.x * q.y - q.w * q.z);
     const float r10 = 2.0f * (q.x * q.y + q.w * q.z);
     const float r11 = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
     const float r12 = 2.0f * (q.y * q.z - q.w * q.x);
+    const float r20 = 2.0f * (q.x * q.z - q.w * q.y);
+    const float r21 = 2.0f * (q.y * q.z + q.w * q.x);
+    const float sinX = -r12;
     const float cosX = std::sqrt(r10 * r10 + r11 * r11);
-    // atan2 rather than asin(-r12): keeps full precision near +-90 degrees of pitch.
-    const float pitch = std::atan2(-r12, cosX);
-    float yaw = 0.0f;
-    float roll = 0.0f;
-    // Below ~sqrt(float epsilon) the yaw and roll terms are rounding noise: at +-90 pitch only
-    // yaw -+ roll is defined, so roll is set to 0 and the whole turn read as yaw.
-    if (cosX > 0.0f) {
-        yaw = std::atan2(r02, r22);
-        roll = std::atan2(r10, r11);
-    } else {
-        const float r00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
-        const float r20 = 2.0f * (q.x * q.z - q.w * q.y);
-        yaw = std::atan2(-r20, r00);
-    }
+    // atan2 rather than asin(sin x): full precision near +-90 degrees of pitch.
+    const float pitch = std::atan2(sinX, cosX);
+    // Near +-90 pitch (gimbal lock) yaw and roll each carry an error of float epsilon / cos x,
+    // but only yaw - roll (pitch up) or yaw + roll (pitch down) turns the object noticeably.
+    // That combination is read from elements scaled by 1 + |sin x|, which stay well conditioned:
+    //   r01 - r20 = (1 + sin x) sin(y - z), r00 + r21 = (1 + sin x) cos(y - z)
+    //   r01 + r20 = -(1 - sin x) sin(y + z), r00 - r21 = (1 - sin x) cos(y + z)
+    // At the lock itself roll is pure rounding noise and is set to 0.
+    const float roll = cosX > 1e-6f ? std::atan2(r10, r11) : 0.0f;
+    const float yaw =
+        sinX >= 0.0f ? std::atan2(r01 - r20, r00 + r21) + roll : std::atan2(-(r01 + r20), r00 - r21) - roll;
     return {WrapDegrees(pitch * Mathf::Rad2Deg), WrapDegrees(yaw * Mathf::Rad2Deg),
             WrapDegrees(roll * Mathf::Rad2Deg)};
 }

@@ -10,8 +10,8 @@ using testing_support::Probe;
 namespace {
 
 struct DestroyTest : ::testing::Test {
+    Journal journal; // outlives the host: teardown callbacks still write to it
     HeadlessHost host;
-    Journal journal;
 };
 
 TEST_F(DestroyTest, DestroyedRefReadsAsNullOnlyAfterTheFrameEnds) {

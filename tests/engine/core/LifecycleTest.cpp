@@ -14,8 +14,8 @@ namespace {
 std::vector<std::string> Lines(std::initializer_list<const char*> lines) { return {lines.begin(), lines.end()}; }
 
 struct LifecycleTest : ::testing::Test {
+    Journal journal; // outlives the host: teardown callbacks still write to it
     HeadlessHost host;
-    Journal journal;
 
     /// Loads a one-scene build list whose builder makes two objects with probes.
     void LoadTwoProbeScene() {

@@ -28,7 +28,7 @@ TEST(Color, FromHexReadsLongAndShortForms) {
 
 TEST(Color, FromHexRejectsMalformedText) {
     for (const char* text : {"", "#", "FF8000", "#FF800", "#FF80001", "#FF8000FF0", "#GG8000", "#FF 800",
-                             "#-12345", " #FF8000", "#FF8000 ", "#12345x78", "red"}) {
+                             "#-12345", " #FF8000", "#FF8000 ", "#12345x78", "red", "xFF8000", "FF80000"}) {
         EXPECT_FALSE(Color::FromHex(text).has_value()) << '"' << text << '"';
     }
 }

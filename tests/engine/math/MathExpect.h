@@ -31,8 +31,8 @@ inline ::testing::AssertionResult RotationsNear(const Quaternion& actual, const 
     if (angle <= toleranceDegrees) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << actual.ToString() << " is " << angle << " degrees from "
-                                         << expected.ToString();
+    return ::testing::AssertionFailure()
+           << actual.ToString() << " is " << angle << " degrees from " << expected.ToString();
 }
 
 } // namespace engine::test

@@ -76,7 +76,7 @@ TEST(Quaternion, EulerAnglesRebuildAnyRotation) {
     for (int i = 0; i < 500; ++i) {
         const Quaternion q = random.RotationUniform();
         const Vector3 angles = q.EulerAngles();
-        ASSERT_TRUE(RotationsNear(Quaternion::Euler(angles), q, 0.02f)) << "draw " << i;
+        ASSERT_TRUE(RotationsNear(Quaternion::Euler(angles), q, 1e-3f)) << "draw " << i;
         ASSERT_TRUE(angles.x >= 0 && angles.x < 360 && angles.y >= 0 && angles.y < 360 && angles.z >= 0 &&
                     angles.z < 360)
             << angles.ToString();
@@ -87,14 +87,21 @@ TEST(Quaternion, EulerAnglesAtGimbalLockPutTheTurnInYaw) {
     for (float pitch : {90.0f, -90.0f}) {
         const Quaternion q = Quaternion::Euler(pitch, 30, 40);
         const Vector3 angles = q.EulerAngles();
-        EXPECT_NEAR(Mathf::DeltaAngle(angles.x, pitch), 0, 1e-2f) << pitch;
+        EXPECT_NEAR(Mathf::DeltaAngle(angles.x, pitch), 0, 1e-3f) << pitch;
         EXPECT_EQ(angles.z, 0) << pitch;
-        EXPECT_TRUE(RotationsNear(Quaternion::Euler(angles), q, 0.05f))
+        EXPECT_TRUE(RotationsNear(Quaternion::Euler(angles), q, 1e-3f))
             << pitch << " gave " << angles.ToString();
     }
-    // Just off the lock: the general branch, still a faithful rebuild.
-    const Quaternion nearLock = Quaternion::Euler(89.99f, 30, 40);
-    EXPECT_TRUE(RotationsNear(Quaternion::Euler(nearLock.EulerAngles()), nearLock, 0.05f));
+}
+
+TEST(Quaternion, EulerAnglesStayAccurateNearGimbalLock) {
+    // Yaw and roll are ill-conditioned here one by one; the rebuilt rotation must not be.
+    for (float pitch = 89.0f; pitch <= 91.0f; pitch += 0.0013f) {
+        for (float sign : {1.0f, -1.0f}) {
+            const Quaternion q = Quaternion::Euler(sign * pitch, -150, 70);
+            ASSERT_TRUE(RotationsNear(Quaternion::Euler(q.EulerAngles()), q, 1e-3f)) << sign * pitch;
+        }
+    }
 }
 
 TEST(Quaternion, ToAngleAxisInvertsAngleAxis) {
@@ -197,6 +204,9 @@ TEST(Quaternion, SlerpTakesTheShorterArcAndClampsT) {
     EXPECT_TRUE(RotationsNear(Quaternion::Slerp(a, b, 2), b, 1e-3f));
     EXPECT_TRUE(RotationsNear(Quaternion::Slerp(a, b, -1), a, 1e-3f));
     EXPECT_TRUE(RotationsNear(Quaternion::SlerpUnclamped(a, b, 1.5f), Quaternion::Euler(0, 135, 0), 1e-3f));
+    // Off the midpoint the chord and the arc differ: 15 degrees apart, a quarter is 3.75 degrees.
+    EXPECT_TRUE(RotationsNear(Quaternion::Slerp(a, Quaternion::Euler(0, 15, 0), 0.25f),
+                              Quaternion::Euler(0, 3.75f, 0), 1e-3f));
     const Quaternion nearlyA = Quaternion::Euler(0, 0.001f, 0);
     const Quaternion tiny = Quaternion::Slerp(a, nearlyA, 0.5f);
     EXPECT_NEAR(Quaternion::Dot(tiny, tiny), 1, 1e-6f);

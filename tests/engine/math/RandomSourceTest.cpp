@@ -109,6 +109,13 @@ TEST(RandomSource, IntegerRangeIsUniform) {
     for (int count : counts) {
         EXPECT_NEAR(count, draws / 6, 400); // about 4 standard deviations
     }
+    // A width of 3 * 2^30 is where plain modulo would be visibly biased: the lowest third of the
+    // range would come up half of the time.
+    int lowestThird = 0;
+    for (int i = 0; i < 6000; ++i) {
+        lowestThird += random.Range(INT_MIN, 1 << 30) < -(1 << 30) ? 1 : 0;
+    }
+    EXPECT_NEAR(lowestThird, 2000, 150);
 }
 
 TEST(RandomSource, UnitCircleAndSpherePointsAreUniform) {

@@ -11,8 +11,8 @@ using testing_support::Probe;
 namespace {
 
 struct SceneManagerTest : ::testing::Test {
+    Journal journal; // outlives the host: teardown callbacks still write to it
     HeadlessHost host;
-    Journal journal;
 
     void SetUp() override {
         SceneManager::SetBuildList({
