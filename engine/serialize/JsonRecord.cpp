@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <iterator>
@@ -67,9 +68,10 @@ std::string JsonPath::ToString() const {
     for (const JsonPath* node = this; node != nullptr && node->kind != Kind::Root; node = node->parent) {
         nodes.push_back(node);
     }
+    std::reverse(nodes.begin(), nodes.end());
     std::string text;
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-        const JsonPath& node = **it;
+    for (const JsonPath* step : nodes) {
+        const JsonPath& node = *step;
         switch (node.kind) {
         case Kind::Member:
             if (!text.empty()) {

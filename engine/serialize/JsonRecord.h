@@ -27,6 +27,10 @@
 //
 // Non-finite floats (NaN, infinities) have no JSON form: they are written as 0 and a warning naming
 // the member is logged, so a save still completes.
+//
+// Declaring records: give class-type fields an initialiser (`std::string id{};`, `Vector2Int pos{};`),
+// since GCC's -Wextra flags designated initialisers that skip a field without one. A derived record's
+// base has no name to designate, so initialise those positionally: `GridData{{.version = 2}, {...}}`.
 
 #include "engine/serialize/JsonError.h"
 #include "engine/serialize/JsonText.h"
@@ -199,7 +203,7 @@ template <class T> nlohmann::ordered_json WriteRecord(const T& record, const Jso
 
 template <class T> nlohmann::ordered_json WriteValue(const T& value, const JsonPath& path) {
     using nlohmann::ordered_json;
-    if constexpr (std::is_same_v<T, bool>) {
+    if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::string>) {
         return ordered_json(value);
     } else if constexpr (std::is_integral_v<T>) {
         // Widened explicitly so char types are numbers too.
@@ -214,8 +218,6 @@ template <class T> nlohmann::ordered_json WriteValue(const T& value, const JsonP
         return WriteFloat(value, path);
     } else if constexpr (std::is_floating_point_v<T>) {
         return WriteDouble(static_cast<double>(value), path);
-    } else if constexpr (std::is_same_v<T, std::string>) {
-        return ordered_json(value);
     } else if constexpr (JsonRecord<T>) {
         return WriteRecord(value, path);
     } else if constexpr (Shape<T>) {
@@ -331,7 +333,8 @@ template <class T> void ReadValue(const nlohmann::ordered_json& json, T& value, 
 
 // --- Records ---
 
-/// The record as a JSON object, members in declaration order (base fields first).
+/// The record as a JSON object, members in declaration order (base fields first). Write it with
+/// DumpJsonText: nlohmann's own dump() reads back the same but writes some floats with 17 digits.
 template <JsonRecord T> nlohmann::ordered_json ToJson(const T& record) {
     return detail::WriteRecord(record, detail::JsonPath{});
 }
@@ -345,7 +348,7 @@ template <JsonRecord T> void FromJson(const nlohmann::ordered_json& json, T& rec
     record = std::move(result);
 }
 
-/// The record as compact JSON text.
+/// The record as compact JSON text (see DumpJsonText).
 template <JsonRecord T> std::string ToJsonText(const T& record) {
     return DumpJsonText(ToJson(record));
 }

@@ -1,6 +1,7 @@
 #include "engine/serialize/NumberText.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,9 +10,21 @@ namespace engine {
 
 namespace {
 
-template <class T> bool SameBits(T a, T b) {
-    // Bit equality keeps -0 apart from +0, which == does not.
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+// Bit equality keeps -0 apart from +0, which == does not.
+bool SameBits(float a, float b) {
+    std::uint32_t aBits = 0;
+    std::uint32_t bBits = 0;
+    std::memcpy(&aBits, &a, sizeof a);
+    std::memcpy(&bBits, &b, sizeof b);
+    return aBits == bBits;
+}
+
+bool SameBits(double a, double b) {
+    std::uint64_t aBits = 0;
+    std::uint64_t bBits = 0;
+    std::memcpy(&aBits, &a, sizeof a);
+    std::memcpy(&bBits, &b, sizeof b);
+    return aBits == bBits;
 }
 
 // nlohmann's layout limits: plain digits while the decimal point falls within 15 places to the

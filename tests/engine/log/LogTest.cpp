@@ -261,6 +261,22 @@ TEST_F(LogTest, FileSinkThatCannotOpenLogsAnErrorAndReturnsNothing) {
     EXPECT_TRUE(capture.Contains(path.string()));
 }
 
+TEST_F(LogTest, FileSinkThatCannotWriteWarnsOnceAndLoggingGoesOn) {
+    if (!std::filesystem::exists("/dev/full")) {
+        GTEST_SKIP() << "needs /dev/full to fail writes";
+    }
+    const LogCapture capture;
+    const auto id = Log::AddFileSink("/dev/full");
+    ASSERT_TRUE(id.has_value());
+    Log::Info("first");
+    Log::Info("second");
+    Log::RemoveSink(*id);
+    EXPECT_THAT(
+        capture.Messages(),
+        ElementsAre("first", testing::StartsWith("log file '/dev/full' could not be written"), "second"));
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 1U);
+}
+
 // --- Standard error ---
 
 TEST_F(LogTest, StandardErrorGetsReadableLinesAtOrAboveItsLevel) {

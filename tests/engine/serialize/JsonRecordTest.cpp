@@ -337,7 +337,11 @@ TEST_P(JsonRecordFloat, WritesShortestTextAndReadsBackTheSameBits) {
     const std::string text = ToJsonText(FloatHolder{c.value});
     EXPECT_EQ(text, std::string(R"({"value":)") + c.text + "}");
     const float back = FromJsonText<FloatHolder>(text).value;
-    EXPECT_EQ(std::memcmp(&back, &c.value, sizeof(float)), 0) << text;
+    std::uint32_t backBits = 0;
+    std::uint32_t valueBits = 0;
+    std::memcpy(&backBits, &back, sizeof back);
+    std::memcpy(&valueBits, &c.value, sizeof c.value);
+    EXPECT_EQ(backBits, valueBits) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -417,9 +421,7 @@ TEST(JsonRecord, MalformedTextIsAParseErrorWithPosition) {
                                  R"({"flag":tru})",
                                  R"({"count":1,})",
                                  "{} trailing",
-                                 R"({"name":"a)"
-                                 "\xFF"
-                                 R"("})",
+                                 "{\"name\":\"a\xFF\"}",
                                  R"({"precise":1e400})",
                                  "\xEF\xBB\xBF[1,"};
     for (const char* text : texts) {
