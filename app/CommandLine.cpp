@@ -16,6 +16,10 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     cli.add_option("--data-dir", options.dataDir, "Folder for stored settings and save files");
     cli.add_flag("--dev", options.dev, "Development build switches");
     cli.add_option("--seed", options.seed, "Seed of the random source");
+    cli.add_option("--validate", options.validate, "Check stage files, report every fault, and exit")
+        ->expected(1, -1);
+    cli.add_option("--stage", options.stage, "Open this stage file directly, outside the build list (development)");
+    cli.add_option("--content", options.contentDir, "Folder of the game's content (stages, breakables)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

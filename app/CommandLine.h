@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -16,6 +17,12 @@ struct Options {
     /// Development build switches.
     bool dev = false;
     uint64_t seed = 1;
+    /// Stage files to check (and nothing else to do).
+    std::vector<std::string> validate;
+    /// A stage file to open directly, outside the build list (development).
+    std::string stage;
+    /// Where content/ lives; empty for the default.
+    std::string contentDir;
 };
 
 /// Parses argv. Returns the options, or an exit code when the program should stop: 0 after --help,

@@ -513,6 +513,12 @@ void Engine::RequestSceneLoad(int buildIndex) {
         return;
     }
     pendingLoad_ = buildIndex;
+    pendingAdHocLoad_.reset();
+}
+
+void Engine::RequestSceneLoad(SceneBuilder builder) {
+    pendingAdHocLoad_ = std::move(builder);
+    pendingLoad_ = -1;
 }
 
 void Engine::PerformSceneLoad() {
@@ -531,7 +537,8 @@ void Engine::PerformSceneLoad() {
     routines_.CollectStopped();
     CompactComponents();
 
-    const SceneBuilder& builder = buildList_[index];
+    const SceneBuilder builder = index >= 0 ? buildList_[index] : std::move(*pendingAdHocLoad_);
+    pendingAdHocLoad_.reset();
     activeScene_ = std::make_unique<Scene>(*this, builder.name, index);
     {
         AwakeBatch batch(*this);

@@ -139,6 +139,8 @@ public:
     void SetBuildList(std::vector<SceneBuilder> builders) { buildList_ = std::move(builders); }
     const std::vector<SceneBuilder>& buildList() const { return buildList_; }
     void RequestSceneLoad(int buildIndex);
+    /// Requests a scene that is not in the build list (build index -1), e.g. a stage file opened directly.
+    void RequestSceneLoad(SceneBuilder builder);
     Scene& activeScene() { return *activeScene_; }
     Scene& persistentScene() { return *persistentScene_; }
     Event<Scene&>& sceneLoaded() { return sceneLoaded_; }
@@ -235,6 +237,7 @@ private:
     std::unique_ptr<Scene> activeScene_;
     std::unique_ptr<Scene> persistentScene_;
     std::optional<int> pendingLoad_;
+    std::optional<SceneBuilder> pendingAdHocLoad_;
     Event<Scene&> sceneLoaded_;
 
     std::optional<bool> pendingFocus_;

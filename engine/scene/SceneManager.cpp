@@ -23,6 +23,8 @@ void LoadScene(std::string_view name) {
     Log::Error("Scene '{}' couldn't be loaded: it is not in the build list", name);
 }
 
+void LoadScene(SceneBuilder builder) { Engine::Current().RequestSceneLoad(std::move(builder)); }
+
 Scene& GetActiveScene() { return Engine::Current().activeScene(); }
 
 Event<Scene&>& sceneLoaded() { return Engine::Current().sceneLoaded(); }

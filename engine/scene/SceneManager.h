@@ -18,6 +18,8 @@ int sceneCountInBuildSettings();
 /// build list logs an error and changes nothing. A second request in the same frame replaces the first.
 void LoadScene(int buildIndex);
 void LoadScene(std::string_view name);
+/// Loads a scene that is not in the build list; its build index reads -1.
+void LoadScene(SceneBuilder builder);
 Scene& GetActiveScene();
 /// Raised right after a scene has been built and every Awake of it has run.
 Event<Scene&>& sceneLoaded();

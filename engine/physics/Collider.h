@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/math/Vector3.h"
+#include "engine/math/Bounds.h"
+#include "engine/physics/WorldShape.h"
+
+#include <cstdint>
+
+namespace engine {
+
+class PhysicsWorld;
+class Rigidbody;
+
+/// A volume that overlap queries find. It takes part while it is active and enabled: it joins its
+/// context's PhysicsWorld in OnEnable and leaves it in OnDisable (which the engine also runs before
+/// OnDestroy), so a disabled collider, one on an inactive object or a destroyed one is never returned.
+/// A collider marked with Destroy stays findable until its real destruction at the end of that frame.
+class Collider : public Component {
+public:
+    /// A trigger is found only by queries that collide with triggers (see QueryTriggerInteraction).
+    bool isTrigger = false;
+
+    /// The Rigidbody on this object or, failing that, on the nearest parent; null when there is none.
+    Rigidbody* attachedRigidbody() const;
+
+    /// The collider's volume in world space from its transform as it is now (world position, rotation
+    /// and lossy scale).
+    virtual WorldShape worldShape() const = 0;
+    /// The world axis-aligned box around worldShape().
+    Bounds bounds() const { return worldShape().bounds(); }
+
+protected:
+    void OnEnable() final;
+    void OnDisable() final;
+    void OnDestroy() final;
+
+private:
+    friend class PhysicsWorld;
+    PhysicsWorld* world_ = nullptr; // set while registered
+    std::uint32_t proxy_ = 0;       // the world's slot for this collider, while registered
+};
+
+/// A sphere at `center` (in the object's space) of `radius`; the radius scales by the largest absolute
+/// axis of the transform's lossy scale, so the sphere stays round under uneven scale.
+class SphereCollider final : public Collider {
+public:
+    SphereCollider() = default;
+    SphereCollider(const Vector3& center, float radius) : center(center), radius(radius) {}
+
+    Vector3 center{};
+    /// The sign is ignored.
+    float radius = 0.5f;
+
+    WorldShape worldShape() const override;
+};
+
+/// A box at `center` (in the object's space) of `size`, turned by the transform's world rotation and
+/// scaled per axis by its lossy scale (skew from uneven parent scale is ignored, as lossy scale does).
+class BoxCollider final : public Collider {
+public:
+    BoxCollider() = default;
+    BoxCollider(const Vector3& center, const Vector3& size) : center(center), size(size) {}
+
+    Vector3 center{};
+    /// Full edge lengths; signs are ignored.
+    Vector3 size{1, 1, 1};
+
+    WorldShape worldShape() const override;
+};
+
+} // namespace engine

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+/// Clips everything below its object to its object's rectangle, for drawing and for pointer hits;
+/// masks nest (a child is clipped to every enabled mask above it).
+class Mask : public Component {
+public:
+    /// Off: the graphics on the mask's own object are not drawn (they still catch the pointer).
+    bool showMaskGraphic = true;
+
+protected:
+    void Awake() override;
+};
+
+} // namespace engine

@@ -1,0 +1,163 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Screen.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+Vector2 ScreenSize() {
+    return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
+/// The rectangle spanned by two corners given in any order (a negative scale flips them).
+Rect SpanOf(const Vector2& a, const Vector2& b) {
+    const Vector2 low = Vector2::Min(a, b);
+    const Vector2 high = Vector2::Max(a, b);
+    return Rect{low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+Vector2 ScaleXY(const Transform& transform) {
+    const Vector3& scale = transform.localScale();
+    return {scale.x, scale.y};
+}
+
+} // namespace
+
+RectTransform& RectTransform::Of(SceneObject& object) {
+    if (auto* existing = object.GetComponent<RectTransform>()) {
+        return *existing;
+    }
+    return *object.AddComponent<RectTransform>();
+}
+
+// --- Placement ---
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+    const int i = axis == Axis::Horizontal ? 0 : 1;
+    // size = anchor span * parent size + sizeDelta, so only sizeDelta has to change.
+    sizeDelta_[i] = size - (anchorMax_[i] - anchorMin_[i]) * ParentSize()[i];
+}
+
+// --- Computed rectangles ---
+
+Vector2 RectTransform::size() const {
+    if (CoversScreen()) {
+        return ScreenSize() / Canvas::ScaleFactorOf(*GetComponent<Canvas>());
+    }
+    return Vector2::Scale(anchorMax_ - anchorMin_, ParentSize()) + sizeDelta_;
+}
+
+Rect RectTransform::localRect() const {
+    const Vector2 extent = size();
+    return Rect{-pivot_.x * extent.x, -pivot_.y * extent.y, extent.x, extent.y};
+}
+
+Rect RectTransform::rect() const {
+    if (CoversScreen()) {
+        const Vector2 screen = ScreenSize();
+        return Rect{0, 0, screen.x, screen.y};
+    }
+    const Rect local = localRect();
+    const Vector2 at = PivotInParent();
+    const Vector2 scale = ScaleXY(transform());
+    return SpanOf(at + Vector2::Scale(scale, {local.xMin(), local.yMin()}),
+                  at + Vector2::Scale(scale, {local.xMax(), local.yMax()}));
+}
+
+Rect RectTransform::ScreenRect() const {
+    const Rect local = localRect();
+    return SpanOf(LocalToScreen({local.xMin(), local.yMin()}), LocalToScreen({local.xMax(), local.yMax()}));
+}
+
+void RectTransform::GetWorldCorners(std::array<Vector3, 4>& corners) const {
+    const Rect screen = ScreenRect();
+    corners[0] = {screen.xMin(), screen.yMin(), 0};
+    corners[1] = {screen.xMin(), screen.yMax(), 0};
+    corners[2] = {screen.xMax(), screen.yMax(), 0};
+    corners[3] = {screen.xMax(), screen.yMin(), 0};
+}
+
+bool RectTransform::ContainsScreenPoint(const Vector2& screenPoint) const {
+    return ScreenRect().Contains(screenPoint);
+}
+
+// --- Conversions ---
+
+Vector2 RectTransform::LocalToScreen(const Vector2& localPoint) const {
+    const ScreenMapping mapping = Mapping();
+    return mapping.origin + Vector2::Scale(mapping.scale, localPoint);
+}
+
+Vector2 RectTransform::ScreenToLocal(const Vector2& screenPoint) const {
+    const ScreenMapping mapping = Mapping();
+    const Vector2 offset = screenPoint - mapping.origin;
+    return {mapping.scale.x != 0 ? offset.x / mapping.scale.x : 0,
+            mapping.scale.y != 0 ? offset.y / mapping.scale.y : 0};
+}
+
+Vector2 RectTransform::screenScale() const {
+    return Mapping().scale;
+}
+
+// --- Hierarchy ---
+
+RectTransform* RectTransform::parentRect() const {
+    const Transform* parent = transform().parent();
+    return parent != nullptr ? parent->sceneObject().GetComponent<RectTransform>() : nullptr;
+}
+
+// --- Internals ---
+
+bool RectTransform::CoversScreen() const {
+    const Canvas* canvas = GetComponent<Canvas>();
+    return canvas != nullptr && canvas->isRootCanvas();
+}
+
+Vector2 RectTransform::ParentSize() const {
+    const RectTransform* parent = parentRect();
+    return parent != nullptr ? parent->size() : ScreenSize();
+}
+
+Vector2 RectTransform::PivotInParent() const {
+    // The parent's space has its origin at the parent's pivot; the screen's at its lower-left corner.
+    Vector2 parentMin{};
+    Vector2 parentSize = ScreenSize();
+    if (const RectTransform* parent = parentRect()) {
+        const Rect parentLocal = parent->localRect();
+        parentMin = {parentLocal.xMin(), parentLocal.yMin()};
+        parentSize = parentLocal.size();
+    }
+    const Vector2 low = parentMin + Vector2::Scale(anchorMin_, parentSize);
+    const Vector2 high = parentMin + Vector2::Scale(anchorMax_, parentSize);
+    const Vector2 reference = low + Vector2::Scale(high - low, pivot_);
+    return reference + anchoredPosition_;
+}
+
+RectTransform::ScreenMapping RectTransform::Mapping() const {
+    if (CoversScreen()) {
+        // A root canvas is driven: it spans the screen whatever its own anchors say, and its scale factor
+        // turns its units into pixels.
+        const float factor = Canvas::ScaleFactorOf(*GetComponent<Canvas>());
+        return {Vector2::Scale(pivot_, ScreenSize()), {factor, factor}};
+    }
+    ScreenMapping parent;
+    if (const RectTransform* parentRectangle = parentRect()) {
+        parent = parentRectangle->Mapping();
+    }
+    return {parent.origin + Vector2::Scale(parent.scale, PivotInParent()),
+            Vector2::Scale(parent.scale, ScaleXY(transform()))};
+}
+
+Rect IntersectRects(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.xMin(), b.xMin());
+    const float y0 = std::max(a.yMin(), b.yMin());
+    const float x1 = std::min(a.xMax(), b.xMax());
+    const float y1 = std::min(a.yMax(), b.yMax());
+    return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+} // namespace engine

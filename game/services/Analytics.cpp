@@ -1,0 +1,41 @@
+#include "game/services/Analytics.h"
+
+#include "engine/core/Engine.h"
+#include "engine/log/Log.h"
+
+#include <fmt/core.h>
+
+namespace game {
+
+void Analytics::Awake() {
+    SingletonComponent::Awake();
+    if (IsStray()) {
+        Log("Duplicate Analytics object. Are you loading EntryScene twice?");
+        return;
+    }
+    engine::DontDestroyOnLoad(&sceneObject());
+}
+
+void Analytics::Start() {
+    if (IsStray()) {
+        return;
+    }
+    launched_ = true;
+    SDKInitLaunchedEvent.Invoke();
+}
+
+void Analytics::Log(std::string_view message) { engine::Log::Info("(Analytics) {}", message); }
+
+void Analytics::LogGenericEvent(std::string_view eventName) {
+    Log(eventName);
+    // No design-analytics or social back-end runs yet, so the log line is the whole report.
+}
+
+void Analytics::LogLevelCompleted(int levelIndex) {
+    if (!instance) {
+        return;
+    }
+    LogGenericEvent(fmt::format("LevelCompleted:{}", levelIndex));
+}
+
+} // namespace game
