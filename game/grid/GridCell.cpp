@@ -126,7 +126,8 @@ bool GridCell::HasBreakableObjectAsNeighbor() const {
 // --- Occupant ---
 
 GridElement* GridCell::ChangeCellElement(const PoolRecipe* elementRecipe) {
-    const Ref<GridElement> oldElement = currentElement_;
+    // Destruction waits for the end of the frame, so the old element outlives this call.
+    GridElement* oldElement = currentElement_.Get();
     if (elementRecipe != nullptr) {
         GridElement* element = nullptr;
         if (StandardPoolable* instance = elementRecipe->Request()) {
@@ -145,13 +146,13 @@ GridElement* GridCell::ChangeCellElement(const PoolRecipe* elementRecipe) {
         }
     } else {
         currentElement_ = nullptr;
-        if (dynamic_cast<BreakableElement*>(oldElement.Get()) != nullptr) {
+        if (dynamic_cast<BreakableElement*>(oldElement) != nullptr) {
             StartRoutine(CheckForStrandedNeighbors());
         }
     }
 
     if (GridCellHost* host = FindHost()) {
-        host->InvokeGridCellUpdatedEvent(*this, oldElement.Get());
+        host->InvokeGridCellUpdatedEvent(*this, oldElement);
     } else {
         LOG.LogError(
             fmt::format("'{}' changed its element with no grid manager to tell", sceneObject().name()));
@@ -159,17 +160,17 @@ GridElement* GridCell::ChangeCellElement(const PoolRecipe* elementRecipe) {
 
     // The old occupant goes last, also when a new element replaced it, so that the grid manager's
     // listeners still see it as it was.
-    if (GridElement* old = oldElement.Get()) {
-        old->GridElementDestroyedEvent.Invoke();
-        old->DestroyGridElement();
+    if (oldElement != nullptr) {
+        oldElement->GridElementDestroyedEvent.Invoke();
+        oldElement->DestroyGridElement();
     }
     return currentElement_.Get();
 }
 
 void GridCell::RemoveCellElementOnLevelLoad() {
-    const Ref<GridElement> oldElement = currentElement_;
+    GridElement* old = currentElement_.Get();
     currentElement_ = nullptr;
-    if (GridElement* old = oldElement.Get()) {
+    if (old != nullptr) {
         old->RemoveGridElement();
     }
 }

@@ -14,7 +14,6 @@
 #include <limits>
 #include <map>
 #include <ostream>
-#include <set>
 #include <type_traits>
 
 namespace game {
@@ -25,19 +24,55 @@ using Json = nlohmann::ordered_json;
 
 // --- Fault collection ---
 
+/// Where reading found values it could not take. The value checks skip those places, so that one
+/// fault is not reported twice (a gridSide that is a string is not also "out of range").
+class Unreadable {
+public:
+    void Add(std::string place) { places_.push_back(std::move(place)); }
+
+    /// The value at `place`, or a value holding it, could not be read.
+    bool Broken(std::string_view place) const {
+        return std::any_of(places_.begin(), places_.end(),
+                           [&](const std::string& p) { return p == place || Inside(place, p); });
+    }
+    /// Broken, or some value inside it could not be read.
+    bool Damaged(std::string_view place) const {
+        return Broken(place) || std::any_of(places_.begin(), places_.end(),
+                                            [&](const std::string& p) { return Inside(p, place); });
+    }
+
+private:
+    /// `inner` names a value within `outer` ("map[2]" within "map"; everything within the root "").
+    static bool Inside(std::string_view inner, std::string_view outer) {
+        if (outer.empty()) {
+            return true;
+        }
+        return inner.size() > outer.size() && inner.starts_with(outer) &&
+               (inner[outer.size()] == '.' || inner[outer.size()] == '[');
+    }
+
+    std::vector<std::string> places_;
+};
+
 class Faults {
 public:
     Faults(std::string file, std::vector<ContentFault>& out) : file_(std::move(file)), out_(out) {}
 
+    /// A value that was checked and found wrong.
     void Add(std::string place, std::string message) {
         out_.push_back({file_, std::move(place), std::move(message)});
     }
-    size_t Count() const { return out_.size(); }
-    const std::string& file() const { return file_; }
+    /// A value that could not be read at all: also remembered as unreadable.
+    void AddUnreadable(std::string place, std::string message) {
+        unreadable_.Add(place);
+        Add(std::move(place), std::move(message));
+    }
+    const Unreadable& unreadable() const { return unreadable_; }
 
 private:
     std::string file_;
     std::vector<ContentFault>& out_;
+    Unreadable unreadable_;
 };
 
 std::string Member(const std::string& place, std::string_view name) {
@@ -112,7 +147,7 @@ template <class T> std::string Expected() {
 }
 
 void ExpectedGot(Faults& faults, const std::string& place, const std::string& expected, const Json& got) {
-    faults.Add(place, fmt::format("expected {}, got {}", expected, Describe(got)));
+    faults.AddUnreadable(place, fmt::format("expected {}, got {}", expected, Describe(got)));
 }
 
 /// A case-insensitive match among names, for "did you mean" hints.
@@ -141,8 +176,8 @@ void ReadEnum(const Json& json, E& value, const std::string& place, Faults& faul
                                       json.get<uint64_t>(), std::numeric_limits<int64_t>::max()))
                                 : json.get<int64_t>();
         if (number < 0 || number >= count) {
-            faults.Add(place, fmt::format("expected {} (or its value 0 to {}), got {}", Expected<E>(),
-                                          count - 1, number));
+            faults.AddUnreadable(place, fmt::format("expected {} (or its value 0 to {}), got {}",
+                                                    Expected<E>(), count - 1, number));
             return;
         }
         value = static_cast<E>(number);
@@ -162,19 +197,19 @@ void ReadEnum(const Json& json, E& value, const std::string& place, Faults& faul
         names.push_back(nameOf(static_cast<E>(i)));
     }
     const std::string near = NearName(name, names);
-    faults.Add(place, fmt::format("unknown name {}: expected {}{}", Quoted(name), Expected<E>(),
-                                  near.empty() ? "" : fmt::format(" (did you mean {}?)", Quoted(near))));
+    faults.AddUnreadable(place,
+                         fmt::format("unknown name {}: expected {}{}", Quoted(name), Expected<E>(),
+                                     near.empty() ? "" : fmt::format(" (did you mean {}?)", Quoted(near))));
 }
 
 template <class T> void Read(const Json& json, T& value, const std::string& place, Faults& faults);
 
-template <class R>
-void ReadRecord(const Json& json, R& record, const std::string& place, Faults& faults,
-                std::set<std::string>* unreadable = nullptr) {
+template <class R> void ReadRecord(const Json& json, R& record, const std::string& place, Faults& faults) {
     if (!json.is_object()) {
-        ExpectedGot(faults, place.empty() ? "file" : place, "an object", json);
-        if (unreadable != nullptr) {
-            unreadable->insert("*");
+        if (place.empty()) {
+            faults.AddUnreadable("", fmt::format("expected an object, got {}", Describe(json)));
+        } else {
+            ExpectedGot(faults, place, "an object", json);
         }
         return;
     }
@@ -182,15 +217,12 @@ void ReadRecord(const Json& json, R& record, const std::string& place, Faults& f
     R::EngineVisitRecordFields(record, [&](std::string_view name, auto& field) {
         using Field = std::decay_t<decltype(field)>;
         names.emplace_back(name);
-        const size_t before = faults.Count();
         const auto found = json.find(std::string(name));
         if (found == json.end()) {
-            faults.Add(Member(place, name), fmt::format("missing (expected {})", Expected<Field>()));
+            faults.AddUnreadable(Member(place, name),
+                                 fmt::format("missing (expected {})", Expected<Field>()));
         } else {
             Read(*found, field, Member(place, name), faults);
-        }
-        if (unreadable != nullptr && faults.Count() != before) {
-            unreadable->insert(std::string(name));
         }
     });
     for (auto it = json.begin(); it != json.end(); ++it) {
@@ -294,9 +326,9 @@ bool IsKindId(std::string_view id) {
     });
 }
 
-void CheckCatalog(const BreakableCatalog& catalog, Faults& faults, const std::set<std::string>& unreadable) {
-    if (unreadable.contains("*") || unreadable.contains("kinds")) {
-        return; // the structural faults say it all; value checks would only repeat them
+void CheckCatalog(const BreakableCatalog& catalog, Faults& faults, const Unreadable& unreadable) {
+    if (unreadable.Broken("kinds")) {
+        return;
     }
     if (catalog.kinds.empty()) {
         faults.Add("kinds", "expected at least one breakable kind");
@@ -305,42 +337,51 @@ void CheckCatalog(const BreakableCatalog& catalog, Faults& faults, const std::se
     std::map<std::string, size_t> firstIndex;
     for (size_t i = 0; i < catalog.kinds.size(); ++i) {
         const BreakableKindDef& kind = catalog.kinds[i];
-        const std::string at =
-            kind.id.empty() ? Element("kinds", i) : fmt::format("kinds[{}] ({})", i, kind.id);
-        if (!IsKindId(kind.id)) {
-            faults.Add(Member(at, "id"),
-                       fmt::format("expected a name of lower-case letters, digits and '_', got {}",
-                                   Quoted(kind.id)));
-        } else if (const auto [it, fresh] = firstIndex.emplace(kind.id, i); !fresh) {
-            faults.Add(Member(at, "id"),
-                       fmt::format("duplicate id {} (first used by kinds[{}])", Quoted(kind.id), it->second));
+        const std::string read = Element("kinds", i); // where reading put its faults
+        if (unreadable.Broken(read)) {
+            continue;
         }
-        if (!(kind.maxHealth > 0)) {
+        const auto readable = [&](const char* field) { return !unreadable.Broken(Member(read, field)); };
+        const std::string at =
+            kind.id.empty() || !readable("id") ? read : fmt::format("kinds[{}] ({})", i, kind.id);
+        if (readable("id")) {
+            if (!IsKindId(kind.id)) {
+                faults.Add(Member(at, "id"),
+                           fmt::format("expected a name of lower-case letters, digits and '_', got {}",
+                                       Quoted(kind.id)));
+            } else if (const auto [it, fresh] = firstIndex.emplace(kind.id, i); !fresh) {
+                faults.Add(Member(at, "id"), fmt::format("duplicate id {} (first used by kinds[{}])",
+                                                         Quoted(kind.id), it->second));
+            }
+        }
+        if (readable("maxHealth") && !(kind.maxHealth > 0)) {
             faults.Add(Member(at, "maxHealth"),
                        fmt::format("expected a number above 0, got {}", kind.maxHealth));
         }
-        if (kind.collectableAmount < 0) {
+        if (readable("collectableAmount") && kind.collectableAmount < 0) {
             faults.Add(Member(at, "collectableAmount"),
                        fmt::format("expected 0 or more, got {}", kind.collectableAmount));
         }
-        if (kind.collectablePrice < 0) {
+        if (readable("collectablePrice") && kind.collectablePrice < 0) {
             faults.Add(Member(at, "collectablePrice"),
                        fmt::format("expected 0 or more, got {}", kind.collectablePrice));
-        } else if (kind.coin && kind.collectablePrice == 0) {
+        } else if (readable("collectablePrice") && readable("coin") && kind.coin &&
+                   kind.collectablePrice == 0) {
             faults.Add(Member(at, "collectablePrice"),
                        "expected more than 0: a coin object pays this much gold on every hit");
         }
-        if (kind.damageStages < 1 || kind.damageStages > 8) {
+        if (readable("damageStages") && (kind.damageStages < 1 || kind.damageStages > 8)) {
             faults.Add(Member(at, "damageStages"),
                        fmt::format("expected 1 to 8 stage models, got {}", kind.damageStages));
         }
         for (const auto& [name, angle] : {std::pair{"minRandomAngle", kind.minRandomAngle},
                                           std::pair{"maxRandomAngle", kind.maxRandomAngle}}) {
-            if (angle < -360 || angle > 360) {
+            if (readable(name) && (angle < -360 || angle > 360)) {
                 faults.Add(Member(at, name), fmt::format("expected degrees from -360 to 360, got {}", angle));
             }
         }
-        if (kind.minRandomAngle > kind.maxRandomAngle) {
+        if (readable("minRandomAngle") && readable("maxRandomAngle") &&
+            kind.minRandomAngle > kind.maxRandomAngle) {
             faults.Add(Member(at, "maxRandomAngle"),
                        fmt::format("expected at least minRandomAngle ({}), got {}", kind.minRandomAngle,
                                    kind.maxRandomAngle));
@@ -353,19 +394,17 @@ void CheckCatalog(const BreakableCatalog& catalog, Faults& faults, const std::se
 class StageChecker {
 public:
     StageChecker(const StageDef& stage, const BreakableCatalog* breakables, Faults& faults,
-                 const std::set<std::string>& unreadable)
+                 const Unreadable& unreadable)
         : stage_(stage), breakables_(breakables), faults_(faults), unreadable_(unreadable) {}
 
     void Run() {
-        if (unreadable_.contains("*")) {
-            return;
-        }
         if (Readable("name") && stage_.name.empty()) {
             faults_.Add("name", "expected a non-empty name");
         }
         const bool geometry = CheckGeometry();
-        const bool legend = Readable("legend") && CheckLegend();
-        if (Readable("map")) {
+        // Characters can only be judged against a legend whose every key was read.
+        const bool legend = Readable("legend") && CheckLegend() && !unreadable_.Damaged("legend");
+        if (!unreadable_.Damaged("map")) {
             CheckMap(geometry, legend);
         }
         if (Readable("levelGridData")) {
@@ -374,7 +413,7 @@ public:
     }
 
 private:
-    bool Readable(const char* field) const { return !unreadable_.contains(field); }
+    bool Readable(std::string_view place) const { return !unreadable_.Broken(place); }
 
     bool CheckGeometry() {
         if (!Readable("gridSide") || !Readable("centreSide")) {
@@ -425,7 +464,7 @@ private:
                     at, fmt::format("'{}' is the empty cell and cannot name a breakable kind", EMPTY_CELL));
                 continue;
             }
-            if (breakables_ == nullptr) {
+            if (breakables_ == nullptr || !Readable(at)) {
                 continue;
             }
             const BreakableKindDef* kind = breakables_->Find(kindId);
@@ -516,12 +555,14 @@ private:
 
     void CheckLayerTable() {
         const LevelGridDataSO& table = stage_.levelGridData;
-        if (table.name.empty()) {
+        if (Readable("levelGridData.name") && table.name.empty()) {
             faults_.Add("levelGridData.name",
-                        "expected a non-empty name (the remote layer table replaces the table "
-                        "of this name)");
+                        "expected a non-empty name (the remote layer table replaces the table of this name)");
         }
         const std::string entries = "levelGridData.gridLayerData";
+        if (!Readable(entries)) {
+            return;
+        }
         if (table.gridLayerData.empty()) {
             faults_.Add(entries, "expected at least one entry");
             return;
@@ -530,22 +571,25 @@ private:
         for (size_t i = 0; i < table.gridLayerData.size(); ++i) {
             const GridLayerData& entry = table.gridLayerData[i];
             const std::string at = Element(entries, i);
-            if (entry.layerIndex < 1) {
-                faults_.Add(
-                    Member(at, "layerIndex"),
-                    fmt::format("expected 1 or more (layer 1 is the ring touching the centre), got {}",
-                                entry.layerIndex));
+            if (Readable(Member(at, "layerIndex"))) {
+                if (entry.layerIndex < 1) {
+                    faults_.Add(
+                        Member(at, "layerIndex"),
+                        fmt::format("expected 1 or more (layer 1 is the ring touching the centre), got {}",
+                                    entry.layerIndex));
+                }
+                lowest = std::min(lowest, entry.layerIndex);
             }
-            lowest = std::min(lowest, entry.layerIndex);
             for (const auto& [name, value] :
                  {std::pair{"maxHealthMultiplier", entry.maxHealthMultiplier},
                   std::pair{"collectableAmountMultiplier", entry.collectableAmountMultiplier}}) {
-                if (!(value > 0)) {
+                if (Readable(Member(at, name)) && !(value > 0)) {
                     faults_.Add(Member(at, name), fmt::format("expected a number above 0, got {}", value));
                 }
             }
         }
-        if (lowest > 1) {
+        // An entry whose layer could not be read might have been the one for layer 1.
+        if (lowest > 1 && !unreadable_.Damaged(entries)) {
             faults_.Add(entries,
                         fmt::format("expected an entry for layer 1: the lowest layerIndex is {}, so the "
                                     "rings below it would find no entry",
@@ -556,7 +600,7 @@ private:
     const StageDef& stage_;
     const BreakableCatalog* breakables_;
     Faults& faults_;
-    const std::set<std::string>& unreadable_;
+    const Unreadable& unreadable_;
 };
 
 std::string ReadFile(const std::string& path, engine::FileSystem& files, Faults& faults, bool& readable) {
@@ -583,9 +627,8 @@ BreakableCatalogLoadResult ParseBreakableCatalog(std::string_view text, const st
     if (!ParseText(text, json, faults)) {
         return result;
     }
-    std::set<std::string> unreadable;
-    ReadRecord(json, result.catalog, "", faults, &unreadable);
-    CheckCatalog(result.catalog, faults, unreadable);
+    ReadRecord(json, result.catalog, "", faults);
+    CheckCatalog(result.catalog, faults, faults.unreadable());
     return result;
 }
 
@@ -600,9 +643,8 @@ StageLoadResult ParseStage(std::string_view text, const std::string& file,
     if (!ParseText(text, json, faults)) {
         return result;
     }
-    std::set<std::string> unreadable;
-    ReadRecord(json, result.stage, "", faults, &unreadable);
-    StageChecker(result.stage, breakables, faults, unreadable).Run();
+    ReadRecord(json, result.stage, "", faults);
+    StageChecker(result.stage, breakables, faults, faults.unreadable()).Run();
     return result;
 }
 
@@ -611,7 +653,7 @@ StageLoadResult ParseStage(std::string_view text, const std::string& file,
 std::vector<ContentFault> ValidateBreakableCatalog(const BreakableCatalog& catalog, const std::string& file) {
     std::vector<ContentFault> out;
     Faults faults(file, out);
-    CheckCatalog(catalog, faults, {});
+    CheckCatalog(catalog, faults, Unreadable{});
     return out;
 }
 
@@ -619,7 +661,7 @@ std::vector<ContentFault> ValidateStage(const StageDef& stage, const BreakableCa
                                         const std::string& file) {
     std::vector<ContentFault> out;
     Faults faults(file, out);
-    const std::set<std::string> nothingUnreadable;
+    const Unreadable nothingUnreadable;
     StageChecker(stage, breakables, faults, nothingUnreadable).Run();
     return out;
 }

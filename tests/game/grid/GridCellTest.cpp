@@ -1,6 +1,9 @@
 #include "game/grid/GridCell.h"
 #include "engine/backend/HeadlessHost.h"
 #include "engine/log/LogCapture.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Shader.h"
 #include "game/grid/BreakableElement.h"
 #include "game/grid/GridCellHost.h"
 #include "game/grid/GridElement.h"
@@ -372,6 +375,32 @@ TEST_F(GridCellTest, CellWithoutGridManagerStaysUnlinkedAndSaysSo) {
     host.Step();
     EXPECT_FALSE(stray->GetComponent<GridCell>()->IsLinked());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "GridCell | 'Stray' has no grid manager"));
+}
+
+} // namespace
+
+namespace {
+
+// --- Editor marker ---
+
+TEST(GridCellMarker, MarkerIsHiddenInPlayAndShowsWhetherTheDesignerFilledTheCell) {
+    HeadlessHost host;
+    const auto empty = std::make_shared<Material>(Shader::TOON_OPAQUE);
+    const auto occupied = std::make_shared<Material>(Shader::TOON_TRANSPARENT);
+    SceneObject* object = SceneObject::Create("Cell");
+    auto* marker = object->AddComponent<MeshRenderer>();
+    auto* cell = object->AddComponent<GridCell>();
+    EXPECT_FALSE(marker->enabled());
+
+    cell->cellMaterial = empty;
+    cell->transparentCellMaterial = occupied;
+    cell->UpdateEditorMaterial();
+    EXPECT_EQ(marker->sharedMaterial(), empty);
+
+    SceneObject* house = SceneObject::Create("House", &object->transform());
+    cell->LinkSceneElement(*house->AddComponent<CountingBreakable>());
+    cell->UpdateEditorMaterial();
+    EXPECT_EQ(marker->sharedMaterial(), occupied);
 }
 
 } // namespace

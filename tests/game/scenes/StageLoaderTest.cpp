@@ -100,7 +100,7 @@ TEST(StageLoader, BrokenStageTextsReportEachFaultWithItsPlace) {
     const auto edit = [](std::function<void(Json&)> change) { return Edited(STAGE_TEXT, change); };
     const std::vector<BrokenStage> cases = {
         {"bad JSON", R"({"name": "Small",)", {{"", "JSON parse error: line 1, column 18"}}},
-        {"not an object", "[1, 2]", {{"file", "expected an object, got an array"}}},
+        {"not an object", "[1, 2]", {{"", "expected an object, got an array"}}},
         {"missing field",
          edit([](Json& j) { j.erase("gridSide"); }),
          {{"gridSide", "missing (expected an integer)"}}},
