@@ -39,11 +39,30 @@ template <class T> void AddTo(std::vector<T*>& list, T* item) {
     }
 }
 
+/// The material properties the toon shader declares, with the values a fresh material shows: white,
+/// opaque, unlit by pulses, without an outline. The ambiance values are globals and declared nowhere, so
+/// that a material never hides them.
+ShaderPropertySet ToonPropertyDefaults() {
+    ShaderPropertySet set;
+    set.SetColor(Shader::PropertyToID("_tint"), Color::White());
+    set.SetTexture(Shader::PropertyToID("_tex"), nullptr);
+    set.SetColor(Shader::PropertyToID("_alphaOverride"), Color::Clear());
+    set.SetFloat(Shader::PropertyToID("_exposure"), 1.0f);
+    set.SetFloat(Shader::PropertyToID("_alpha"), 1.0f);
+    set.SetFloat(Shader::PropertyToID("_pulse"), 0.0f);
+    set.SetColor(Shader::PropertyToID("_pulseColor"), Color::White());
+    set.SetColor(Shader::PropertyToID("_outlineColor"), Color{0.08f, 0.07f, 0.1f, 1});
+    set.SetFloat(Shader::PropertyToID("_outlineThickness"), 0.0f);
+    set.SetFloat(Shader::PropertyToID("_outlineAlpha"), 1.0f);
+    return set;
+}
+
 std::shared_ptr<const Shader> MakeBuiltin(std::string_view name, int queue, bool transparent) {
     ShaderDef def;
     def.name = std::string(name);
     def.renderQueue = queue;
     def.transparent = transparent;
+    def.defaults = ToonPropertyDefaults();
     return std::make_shared<const Shader>(std::move(def));
 }
 

@@ -1,0 +1,129 @@
+#include "game/toolkit/PelkoShaderUtilities.h"
+
+#include "engine/render/RenderModule.h"
+
+#include <string>
+
+namespace game {
+
+namespace {
+
+/// Near black with a cool cast, so an outline reads as a drawn line rather than a hole.
+constexpr engine::Color OUTLINE_COLOR{0.08f, 0.07f, 0.1f, 1.0f};
+
+bool DeclaresAll(const engine::Shader& shader, const engine::ShaderPropertySet& wanted) {
+    for (const auto& [id, value] : wanted.floats()) {
+        if (!shader.HasProperty(id)) {
+            return false;
+        }
+    }
+    for (const auto& [id, value] : wanted.vectors()) {
+        if (!shader.HasProperty(id)) {
+            return false;
+        }
+    }
+    for (const auto& [id, value] : wanted.textures()) {
+        if (!shader.HasProperty(id)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// `wanted` with every value `own` declares written over it: a variant someone registered with its own
+/// choices keeps them, and only the missing declarations are added.
+engine::ShaderPropertySet Merged(const engine::ShaderPropertySet& own,
+                                 const engine::ShaderPropertySet& wanted) {
+    engine::ShaderPropertySet out = wanted;
+    for (const auto& [id, value] : own.floats()) {
+        out.SetFloat(id, value);
+    }
+    for (const auto& [id, value] : own.vectors()) {
+        out.SetVector(id, value);
+    }
+    for (const auto& [id, value] : own.textures()) {
+        out.SetTexture(id, value);
+    }
+    return out;
+}
+
+void EnsureVariant(std::string_view name, const std::shared_ptr<const engine::Shader>& builtin) {
+    const std::shared_ptr<const engine::Shader> found = engine::Shader::Find(name);
+    const engine::ShaderPropertySet& wanted = PelkoShaderUtilities::ToonDefaults();
+    if (found != nullptr && DeclaresAll(*found, wanted)) {
+        return;
+    }
+    // The registry starts with the engine's bare toon variants, which declare nothing; without the
+    // declarations a fresh toon material would read a black tint and zero alpha and not show at all.
+    const engine::Shader& base = found != nullptr ? *found : *builtin;
+    engine::ShaderDef def;
+    def.name = std::string(name);
+    def.renderQueue = base.renderQueue();
+    def.transparent = base.isTransparent();
+    def.defaults = Merged(base.defaults(), wanted);
+    engine::Shader::Register(std::move(def));
+}
+
+} // namespace
+
+// --- Variants ---
+
+std::shared_ptr<const engine::Shader> PelkoShaderUtilities::opaqueShader() {
+    RegisterToonShaders();
+    return engine::Shader::Find(OPAQUE_SHADER_NAME);
+}
+
+std::shared_ptr<const engine::Shader> PelkoShaderUtilities::transparentShader() {
+    RegisterToonShaders();
+    return engine::Shader::Find(TRANSPARENT_SHADER_NAME);
+}
+
+std::shared_ptr<const engine::Shader> PelkoShaderUtilities::GetShader(PelkoShaderType shaderType) {
+    return shaderType == PelkoShaderType::Transparent ? transparentShader() : opaqueShader();
+}
+
+bool PelkoShaderUtilities::UsesShader(const engine::Material& material, PelkoShaderType shaderType) {
+    const std::string_view wanted =
+        shaderType == PelkoShaderType::Transparent ? TRANSPARENT_SHADER_NAME : OPAQUE_SHADER_NAME;
+    return material.shader()->name() == wanted;
+}
+
+// --- Declared values ---
+
+const engine::ShaderPropertySet& PelkoShaderUtilities::ToonDefaults() {
+    // Constant data keyed by the process-wide ids, so one copy serves every engine context.
+    static const engine::ShaderPropertySet DEFAULTS = [] {
+        engine::ShaderPropertySet set;
+        set.SetColor(PelkoToonKeywords::tint, engine::Color::White());
+        set.SetTexture(PelkoToonKeywords::texture, nullptr);
+        set.SetColor(PelkoToonKeywords::maskColor, engine::Color::Clear());
+        set.SetFloat(PelkoToonKeywords::exposure, 1.0f);
+        set.SetFloat(PelkoToonKeywords::alpha, 1.0f);
+        set.SetFloat(PelkoToonKeywords::pulse, 0.0f);
+        set.SetColor(PelkoToonKeywords::pulseColor, engine::Color::White());
+        set.SetColor(PelkoPassKeywords::outlineColor, OUTLINE_COLOR);
+        set.SetFloat(PelkoPassKeywords::outlineThickness, 0.0f);
+        set.SetFloat(PelkoPassKeywords::outlineAlpha, 1.0f);
+        return set;
+    }();
+    return DEFAULTS;
+}
+
+void PelkoShaderUtilities::RegisterToonShaders() {
+    EnsureVariant(OPAQUE_SHADER_NAME, engine::BuiltinToonOpaqueShader());
+    EnsureVariant(TRANSPARENT_SHADER_NAME, engine::BuiltinToonTransparentShader());
+}
+
+void PelkoShaderUtilities::AdoptRegisteredVariant(engine::Material& material) {
+    const std::string& name = material.shader()->name();
+    if (name != OPAQUE_SHADER_NAME && name != TRANSPARENT_SHADER_NAME) {
+        return;
+    }
+    const auto registered =
+        GetShader(name == TRANSPARENT_SHADER_NAME ? PelkoShaderType::Transparent : PelkoShaderType::Opaque);
+    if (registered != nullptr && registered != material.shader()) {
+        material.SetShader(registered);
+    }
+}
+
+} // namespace game
