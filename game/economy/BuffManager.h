@@ -1,0 +1,68 @@
+#pragma once
+
+#include "engine/routines/Routine.h"
+#include "game/toolkit/SingletonComponent.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace game {
+
+/// Turns claimed rewarded buffs into the scene's temporary multipliers. Each claim runs its own timed
+/// routine on scaled game time: the effect starts at once and is taken back when its duration is over.
+/// Effects add up, so overlapping claims of one kind stack and each ends on its own. Nothing is saved:
+/// a new scene starts with every multiplier at 1 and no buff running.
+///
+/// The handlers take the claimed offer's `buffDuration`, read when the claim starts.
+class BuffManager : public SingletonComponent<BuffManager> {
+public:
+    /// Added to the speed multiplier per running speed buff (1 doubles the speed).
+    static constexpr float SPEED_BUFF_STEP = 1;
+    /// Added to the damage multiplier per running damage buff (2 triples the damage).
+    static constexpr float DAMAGE_BUFF_STEP = 2;
+    /// Added to the income multiplier per running income buff (2 triples the income).
+    static constexpr float INCOME_BUFF_STEP = 2;
+    /// The level the car picks itself for a new part.
+    static constexpr int32_t DEFAULT_CAR_PART_LEVEL = -1;
+
+    /// Number of car parts one car-part claim adds (designer-set).
+    int32_t carPartAddAmount = 1;
+    /// A capacity buff (unlimited pile) is running.
+    bool isCapacityBuffActive = false;
+    float carSpeedBuffMultiplier = 1;
+    float damageBuffMultiplier = 1;
+    float incomeBuffMuliplier = 1;
+
+    /// Adds one car part at `carPartLevel` (the car's AddNewCarPart). The car is wired in by the scene;
+    /// unset, a car-part claim logs an error and adds nothing.
+    std::function<void(int32_t carPartLevel)> carPartAdder;
+
+    BuffManager() = default;
+    explicit BuffManager(int32_t carPartAddAmount) : carPartAddAmount(carPartAddAmount) {}
+
+    // --- Claims ---
+    /// Doubles the car's speed (one more step) for `buffDuration` seconds of game time.
+    void OnSpeedClaimed(float buffDuration);
+    /// Raises the damage multiplier by 2 for `buffDuration` seconds of game time.
+    void OnDamageClaimed(float buffDuration);
+    /// Raises the income multiplier by 2 for `buffDuration` seconds of game time.
+    void OnIncomeClaimed(float buffDuration);
+    /// Lets the pile take pieces beyond its capacity for `buffDuration` seconds of game time.
+    void OnMassClaimed(float buffDuration);
+    /// Adds `carPartAddAmount` parts at the car's default level at once; starts no timer.
+    void OnCarPartClaimed();
+
+    /// The number of capacity buffs running now.
+    int32_t runningCapacityBuffs() const { return runningCapacityBuffs_; }
+
+protected:
+    void Awake() override;
+
+private:
+    engine::Routine MultiplierBuff(float& multiplier, float step, float buffDuration);
+    engine::Routine CapacityBuff(float buffDuration);
+
+    int32_t runningCapacityBuffs_ = 0;
+};
+
+} // namespace game
