@@ -20,6 +20,11 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         ->expected(1, -1);
     cli.add_option("--stage", options.stage, "Open this stage file directly, outside the build list (development)");
     cli.add_option("--content", options.contentDir, "Folder of the game's content (stages, breakables)");
+    cli.add_option("--scene", options.scene, "Open a built-in scene instead of the game")
+        ->check(CLI::IsMember({"showcase"}));
+    cli.add_option("--screenshot", options.screenshot, "Write the last frame to this PNG file");
+    cli.add_option("--max-fps", options.maxFps, "Frame-rate cap of a window run (0: none)")
+        ->check(CLI::Range(0, 100000));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

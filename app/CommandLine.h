@@ -23,6 +23,12 @@ struct Options {
     std::string stage;
     /// Where content/ lives; empty for the default.
     std::string contentDir;
+    /// A built-in scene to open instead of the game ("showcase").
+    std::string scene;
+    /// Write the last frame to this PNG (window runs; a virtual display is started when there is none).
+    std::string screenshot;
+    /// Frame-rate cap of a window run; unset paces by the display, 0 lifts the cap.
+    std::optional<int> maxFps;
 };
 
 /// Parses argv. Returns the options, or an exit code when the program should stop: 0 after --help,

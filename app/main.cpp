@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
+#include "app/ShowcaseScene.h"
 
 #include "engine/backend/HeadlessHost.h"
+#include "engine/backend/sdl/SdlHost.h"
 #include "engine/files/DataFolder.h"
 #include "engine/log/Log.h"
 #include "engine/scene/SceneManager.h"
@@ -10,6 +12,7 @@
 
 #include <fmt/core.h>
 
+#include <cstdlib>
 #include <iostream>
 
 namespace {
@@ -57,36 +60,82 @@ private:
     double nextReport_ = 1;
 };
 
+/// Sets the build list and opens the first scene: the entry scene, a stage file, or the showcase.
+/// False when the stage file is refused (its faults are logged).
+bool OpenFirstScene(const app::Options& options, const game::GameBuild& build) {
+    if (options.scene == "showcase") {
+        engine::SceneManager::LoadScene(app::ShowcaseSceneBuilder());
+        return true;
+    }
+    engine::SceneManager::SetBuildList(build.scenes);
+    if (!options.stage.empty()) {
+        engine::SceneBuilder single;
+        if (!game::MakeSingleStageScene(options.stage, single)) {
+            return false;
+        }
+        engine::SceneManager::LoadScene(std::move(single));
+        return true;
+    }
+    engine::SceneManager::LoadScene(0);
+    return true;
+}
+
+/// A window is there to open when a display is, or when a screenshot asks for one (the host then
+/// starts a virtual display).
+bool WantsWindow(const app::Options& options) {
+    if (options.headless) {
+        return false;
+    }
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return !options.screenshot.empty() || (display != nullptr && *display) || (wayland != nullptr && *wayland);
+}
+
 int Run(const app::Options& options) {
     const std::string content = options.contentDir.empty() ? game::DefaultContentFolder() : options.contentDir;
     if (!options.validate.empty()) {
         return game::ValidateStageFiles(options.validate, std::cout) ? 0 : 1;
     }
-    if (!options.headless) {
-        engine::Log::Warning("This build has no window yet; running headless.");
-    }
-    engine::HeadlessHost host({.seed = options.seed,
-                               .dataFolder = options.dataDir.empty() ? engine::DefaultDataFolder() : options.dataDir});
-    engine::Engine& engine = host.engine();
-
-    const game::GameBuild build = game::MakeGameBuild(engine::JoinPath(content, "stages"));
-    if (build.stageFiles.empty()) {
+    const std::string dataFolder = options.dataDir.empty() ? engine::DefaultDataFolder() : options.dataDir;
+    const game::GameBuild build =
+        options.scene.empty() ? game::MakeGameBuild(engine::JoinPath(content, "stages")) : game::GameBuild{};
+    if (options.scene.empty() && build.stageFiles.empty()) {
         engine::Log::Error("No playable stage in '{}'; nothing to run", content);
         return 1;
     }
-    engine::SceneManager::SetBuildList(build.scenes);
-    StatusReporter reporter(engine, build);
 
-    if (!options.stage.empty()) {
-        engine::SceneBuilder single;
-        if (!game::MakeSingleStageScene(options.stage, single)) {
-            return 1;
-        }
-        engine::SceneManager::LoadScene(std::move(single));
-    } else {
-        engine::SceneManager::LoadScene(0);
+    if (WantsWindow(options)) {
+        engine::WindowOptions window;
+        window.frames = options.frames.value_or(0);
+        window.screenshotPath = options.screenshot;
+        window.maxFps = options.maxFps;
+        window.seed = options.seed;
+        window.dataFolder = dataFolder;
+        std::unique_ptr<StatusReporter> reporter;
+        bool opened = true;
+        const int code = engine::RunWindowed(
+            window,
+            [&] {
+                reporter = std::make_unique<StatusReporter>(engine::Engine::Current(), build);
+                opened = OpenFirstScene(options, build);
+            },
+            [&] {
+                if (reporter) {
+                    reporter->AfterFrame();
+                }
+            });
+        return opened ? code : 1;
+    }
+    if (!options.headless) {
+        engine::Log::Info("No display to open a window on; running headless.");
     }
 
+    engine::HeadlessHost host({.seed = options.seed, .dataFolder = dataFolder});
+    engine::Engine& engine = host.engine();
+    StatusReporter reporter(engine, build);
+    if (!OpenFirstScene(options, build)) {
+        return 1;
+    }
     const int frames = options.frames.value_or(DEFAULT_HEADLESS_FRAMES);
     for (int i = 0; i < frames; ++i) {
         host.Step();

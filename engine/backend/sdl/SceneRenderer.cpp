@@ -1,0 +1,462 @@
+#include "engine/backend/sdl/SceneRenderer.h"
+
+#include "engine/backend/sdl/ShaderSource.h"
+#include "engine/backend/sdl/ToonProperties.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderModule.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace engine {
+
+/// What the toon shader reads per instance (the attribute slots after the mesh's).
+struct SceneRenderer::InstanceData {
+    float model[16];
+    float tint[4];
+    float mask[4];
+    float pulse[4];   ///< pulse colour, alpha = pulse amount x the colour's alpha
+    float outline[4]; ///< outline colour, alpha = outline alpha x the colour's alpha
+    float params[4];  ///< exposure, alpha, outline thickness, unused
+};
+
+/// Consecutive instances drawn by one call, and the outline instances that go with them.
+struct SceneRenderer::Run {
+    const GpuMesh* mesh = nullptr;
+    GLuint texture = 0;
+    bool transparent = false;
+    bool mirrored = false;
+    size_t first = 0;
+    size_t count = 0;
+    size_t outlineFirst = 0;
+    size_t outlineCount = 0;
+};
+
+namespace {
+
+constexpr int INSTANCE_SLOTS = 9; // model matrix (4), tint, mask, pulse, outline, params
+
+void CopyColor(float* out, const Color& c) {
+    out[0] = c.r;
+    out[1] = c.g;
+    out[2] = c.b;
+    out[3] = c.a;
+}
+
+void SetMatrix(GLint location, const Matrix4x4& m) {
+    glUniformMatrix4fv(location, 1, GL_FALSE, m.m);
+}
+
+void SetColor3(GLint location, const Color& c) {
+    glUniform3f(location, c.r, c.g, c.b);
+}
+
+bool IsMirrored(const Matrix4x4& m) {
+    const Vector3 x{m(0, 0), m(1, 0), m(2, 0)};
+    const Vector3 y{m(0, 1), m(1, 1), m(2, 1)};
+    const Vector3 z{m(0, 2), m(1, 2), m(2, 2)};
+    return Vector3::Dot(x, Vector3::Cross(y, z)) < 0;
+}
+
+std::shared_ptr<const Mesh> SharedMeshOf(const RenderItem& item) {
+    const MeshFilter* filter = item.renderer != nullptr ? item.renderer->GetComponent<MeshFilter>() : nullptr;
+    return filter != nullptr ? std::shared_ptr<const Mesh>(filter->mesh()) : nullptr;
+}
+
+/// Front faces of our meshes wind clockwise on screen (see Mesh); a mirroring transform reverses that.
+void SetFrontFace(bool mirrored) {
+    glFrontFace(mirrored ? GL_CCW : GL_CW);
+}
+
+} // namespace
+
+SceneRenderer::SceneRenderer() : lightDirection(Vector3{-0.62f, 0.72f, -0.1f}.Normalized()) {}
+
+SceneRenderer::~SceneRenderer() {
+    glDeleteBuffers(1, &instanceBuffer_);
+    glDeleteBuffers(1, &particleQuad_);
+    glDeleteBuffers(1, &particleBuffer_);
+    glDeleteVertexArrays(1, &skyArray_);
+    glDeleteVertexArrays(1, &particleArray_);
+}
+
+bool SceneRenderer::Init(std::string& error) {
+    using namespace ShaderSource;
+    const std::pair<GlProgram*, bool> builds[] = {
+        {&opaque_, opaque_.Build("toon opaque", "", TOON_VERTEX, TOON_FRAGMENT)},
+        {&transparent_,
+         transparent_.Build("toon transparent", "#define TRANSPARENT", TOON_VERTEX, TOON_FRAGMENT)},
+        {&outline_, outline_.Build("outline", "", OUTLINE_VERTEX, OUTLINE_FRAGMENT)},
+        {&outlineTransparent_, outlineTransparent_.Build("outline transparent", "#define TRANSPARENT",
+                                                         OUTLINE_VERTEX, OUTLINE_FRAGMENT)},
+        {&sky_, sky_.Build("sky", "", SKY_VERTEX, SKY_FRAGMENT)},
+        {&particles_, particles_.Build("particles", "", PARTICLE_VERTEX, PARTICLE_FRAGMENT)},
+    };
+    for (const auto& [program, ok] : builds) {
+        if (!ok) {
+            error = program->error();
+            return false;
+        }
+    }
+    glGenBuffers(1, &instanceBuffer_);
+    glGenVertexArrays(1, &skyArray_);
+
+    // Particles: one quad of corners, instanced with centre + size and colour.
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    glGenVertexArrays(1, &particleArray_);
+    glGenBuffers(1, &particleQuad_);
+    glGenBuffers(1, &particleBuffer_);
+    glBindVertexArray(particleArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleQuad_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+    const auto stride = static_cast<GLsizei>(8 * sizeof(float));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(4 * sizeof(float)));
+    glVertexAttribDivisor(2, 1);
+    glBindVertexArray(0);
+    return true;
+}
+
+void SceneRenderer::Draw(RenderModule& module, int width, int height) {
+    stats_ = RenderStats{};
+    // Before any lookup: a freed mesh's address may already belong to a new one.
+    meshes_.Prune();
+    textures_.Prune();
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const std::vector<Camera*> cameras = module.CamerasInDrawOrder();
+    if (cameras.empty()) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    const ToonAmbiance ambiance = ResolveToonAmbiance(module);
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        DrawCamera(module, *cameras[i], ambiance, i == 0);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+}
+
+void SceneRenderer::DrawCamera(RenderModule& module, const Camera& camera, const ToonAmbiance& ambiance,
+                               bool first) {
+    const Rect pixels = camera.pixelRect();
+    const auto x = static_cast<GLint>(std::lround(pixels.x));
+    const auto y = static_cast<GLint>(std::lround(pixels.y));
+    const auto w = static_cast<GLsizei>(std::lround(pixels.width));
+    const auto h = static_cast<GLsizei>(std::lround(pixels.height));
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    // The first camera paints the whole view; later ones draw over it and only reset depth.
+    if (first) {
+        const Color& background = camera.backgroundColor();
+        glClearColor(background.r, background.g, background.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (ambiance.hasSky) {
+            DrawSky(camera, ambiance);
+        }
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+
+    const std::vector<RenderBatch> batches = module.BuildDrawList(camera);
+    CollectRuns(module, batches);
+    if (!runs_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(InstanceData)),
+                     instances_.data(), GL_STREAM_DRAW);
+        SetSceneUniforms(opaque_, camera, ambiance);
+        SetSceneUniforms(transparent_, camera, ambiance);
+        SetSceneUniforms(outline_, camera, ambiance);
+        SetSceneUniforms(outlineTransparent_, camera, ambiance);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glActiveTexture(GL_TEXTURE0);
+        for (const Run& run : runs_) {
+            DrawRun(run);
+        }
+        glBindVertexArray(0);
+    }
+    DrawParticles(module, camera);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::DrawSky(const Camera& camera, const ToonAmbiance& ambiance) {
+    const Matrix4x4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    sky_.Use();
+    SetMatrix(sky_.Uniform("uInverseViewProjection"), viewProjection.Inverse());
+    SetColor3(sky_.Uniform("uSkyColor"), ambiance.skyColor);
+    SetColor3(sky_.Uniform("uHorizonColor"), ambiance.horizonColor);
+    glUniform1f(sky_.Uniform("uHorizonLength"), ambiance.horizonLength);
+    glUniform1f(sky_.Uniform("uHorizonShift"), ambiance.horizonShift);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(skyArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    ++stats_.drawCalls;
+}
+
+void SceneRenderer::CollectRuns(RenderModule& module, const std::vector<RenderBatch>& batches) {
+    instances_.clear();
+    runs_.clear();
+    std::vector<InstanceData> outlines;
+    struct Pending {
+        InstanceData data;
+        GLuint texture = 0;
+        bool mirrored = false;
+        bool outlined = false;
+    };
+    std::vector<Pending> pending;
+    std::vector<size_t> order;
+    for (const RenderBatch& batch : batches) {
+        if (batch.items.empty() || batch.material == nullptr) {
+            continue;
+        }
+        const GpuMesh* mesh = meshes_.Get(SharedMeshOf(batch.items.front()));
+        if (mesh == nullptr) {
+            continue;
+        }
+        pending.clear();
+        for (const RenderItem& item : batch.items) {
+            const ToonInstanceValues values = ResolveToonValues(module, *item.material, item.propertyBlock);
+            Pending p;
+            std::copy(std::begin(item.localToWorld.m), std::end(item.localToWorld.m), p.data.model);
+            CopyColor(p.data.tint, values.tint);
+            CopyColor(p.data.mask, values.maskColor);
+            CopyColor(p.data.pulse, values.pulseColor);
+            p.data.pulse[3] = values.pulse * values.pulseColor.a;
+            CopyColor(p.data.outline, values.outlineColor);
+            p.data.outline[3] = values.outlineAlpha * values.outlineColor.a;
+            p.data.params[0] = values.exposure;
+            p.data.params[1] = values.alpha;
+            p.data.params[2] = values.outlineThickness;
+            p.data.params[3] = 0;
+            p.texture = textures_.Get(values.texture);
+            p.mirrored = IsMirrored(item.localToWorld);
+            p.outlined = values.outlineThickness > 0 && p.data.outline[3] > 0;
+            pending.push_back(p);
+        }
+        order.resize(pending.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        if (!batch.transparent) {
+            // Opaque draws may be regrouped: same texture and winding make one call.
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+                return std::tie(pending[a].texture, pending[a].mirrored) <
+                       std::tie(pending[b].texture, pending[b].mirrored);
+            });
+        }
+        for (size_t index : order) {
+            const Pending& p = pending[index];
+            // Transparent instances stay single, back to front, each with its own depth, outline and colour.
+            const bool extend = !batch.transparent && !runs_.empty() && runs_.back().mesh == mesh &&
+                                runs_.back().texture == p.texture && runs_.back().mirrored == p.mirrored &&
+                                !runs_.back().transparent &&
+                                runs_.back().first + runs_.back().count == instances_.size();
+            if (!extend) {
+                Run run;
+                run.mesh = mesh;
+                run.texture = p.texture;
+                run.transparent = batch.transparent;
+                run.mirrored = p.mirrored;
+                run.first = instances_.size();
+                run.outlineFirst = outlines.size();
+                runs_.push_back(run);
+            }
+            instances_.push_back(p.data);
+            ++runs_.back().count;
+            if (p.outlined) {
+                outlines.push_back(p.data);
+                ++runs_.back().outlineCount;
+            }
+        }
+    }
+    // Outline instances follow the colour instances in the one buffer.
+    const size_t outlineBase = instances_.size();
+    instances_.insert(instances_.end(), outlines.begin(), outlines.end());
+    for (Run& run : runs_) {
+        run.outlineFirst += outlineBase;
+    }
+}
+
+void SceneRenderer::SetSceneUniforms(const GlProgram& program, const Camera& camera,
+                                     const ToonAmbiance& ambiance) {
+    const Matrix4x4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    const Vector3 eye = camera.transform().position();
+    program.Use();
+    SetMatrix(program.Uniform("uViewProjection"), viewProjection);
+    glUniform3f(program.Uniform("uCameraPosition"), eye.x, eye.y, eye.z);
+    glUniform3f(program.Uniform("uLightDirection"), lightDirection.x, lightDirection.y, lightDirection.z);
+    SetColor3(program.Uniform("uShadowColor"), ambiance.shadowColor);
+    SetColor3(program.Uniform("uSkyColor"), ambiance.skyColor);
+    SetColor3(program.Uniform("uHorizonColor"), ambiance.horizonColor);
+    glUniform1f(program.Uniform("uSkyLight"), ambiance.hasSky ? 0.12f : 0.0f);
+    const Color& fog = ambiance.fogColor;
+    glUniform4f(program.Uniform("uFogColor"), fog.r, fog.g, fog.b, fog.a);
+    glUniform3f(program.Uniform("uLinearFog"), ambiance.linearFogStart, ambiance.linearFogDepth,
+                ambiance.linearFogBlend);
+    glUniform3f(program.Uniform("uVerticalFog"), ambiance.verticalFogStart, ambiance.verticalFogDepth,
+                ambiance.verticalFogBlend);
+    glUniform1i(program.Uniform("uTexture"), 0);
+}
+
+void SceneRenderer::BindInstances(size_t firstInstance) const {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
+    const size_t base = firstInstance * sizeof(InstanceData);
+    for (int slot = 0; slot < INSTANCE_SLOTS; ++slot) {
+        const GLuint location = MeshAttribute::FIRST_INSTANCE + static_cast<GLuint>(slot);
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(
+            location, 4, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<const void*>(base + static_cast<size_t>(slot) * 4 * sizeof(float)));
+        glVertexAttribDivisor(location, 1);
+    }
+}
+
+void SceneRenderer::DrawRun(const Run& run) {
+    glBindVertexArray(run.mesh->vertexArray);
+    glBindTexture(GL_TEXTURE_2D, run.texture);
+    const auto draw = [&](size_t first, size_t count) {
+        BindInstances(first);
+        glDrawElementsInstanced(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(count));
+        ++stats_.drawCalls;
+    };
+    stats_.instances += static_cast<int>(run.count);
+
+    if (!run.transparent) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glCullFace(GL_BACK);
+        SetFrontFace(run.mirrored);
+        opaque_.Use();
+        draw(run.first, run.count);
+        if (run.outlineCount > 0) {
+            // The shell's back faces show only where they stick out past the object.
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glCullFace(GL_FRONT);
+            outline_.Use();
+            draw(run.outlineFirst, run.outlineCount);
+            glDisable(GL_BLEND);
+        }
+        return;
+    }
+
+    // A fading object: its own depth first, so that only its nearest surface blends (no inner faces
+    // showing through) and the outline shell behind it stays hidden.
+    SetFrontFace(run.mirrored);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    transparent_.Use();
+    draw(run.first, run.count);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    if (run.outlineCount > 0) {
+        glCullFace(GL_FRONT);
+        outlineTransparent_.Use();
+        draw(run.outlineFirst, run.outlineCount);
+        glCullFace(GL_BACK);
+    }
+    transparent_.Use();
+    draw(run.first, run.count);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void SceneRenderer::DrawParticles(RenderModule& module, const Camera& camera) {
+    const std::vector<ParticleBatch> batches = module.BuildParticleList(camera);
+    if (batches.empty()) {
+        return;
+    }
+    const Matrix4x4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    const Vector3 eye = camera.transform().position();
+    const Vector3 right = camera.transform().right();
+    const Vector3 up = camera.transform().up();
+    particles_.Use();
+    SetMatrix(particles_.Uniform("uViewProjection"), viewProjection);
+    glUniform3f(particles_.Uniform("uCameraRight"), right.x, right.y, right.z);
+    glUniform3f(particles_.Uniform("uCameraUp"), up.x, up.y, up.z);
+    glUniform1i(particles_.Uniform("uTexture"), 0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(particleArray_);
+    const int textureId = ShaderPropertyId(ToonProperties::TEXTURE);
+    std::vector<size_t> order;
+    for (const ParticleBatch& batch : batches) {
+        const std::vector<ParticleView>& views = batch.particles;
+        if (views.empty()) {
+            continue;
+        }
+        // Farthest first inside a system too, so overlapping particles blend in order.
+        order.resize(views.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        std::vector<float> distance(views.size());
+        for (size_t i = 0; i < views.size(); ++i) {
+            distance[i] = (views[i].position - eye).SqrMagnitude();
+        }
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return distance[a] > distance[b]; });
+        particleData_.clear();
+        particleData_.reserve(views.size() * 8);
+        for (size_t i : order) {
+            const ParticleView& v = views[i];
+            particleData_.insert(particleData_.end(), {v.position.x, v.position.y, v.position.z, v.size,
+                                                       v.color.r, v.color.g, v.color.b, v.color.a});
+        }
+        Color tint = Color::White();
+        bool textured = false;
+        if (batch.material != nullptr) {
+            const ToonInstanceValues values = ResolveToonValues(module, *batch.material, nullptr);
+            tint = values.tint;
+            textured = batch.material->GetTexture(textureId) != nullptr;
+            glBindTexture(GL_TEXTURE_2D, textures_.Get(values.texture));
+        } else {
+            glBindTexture(GL_TEXTURE_2D, textures_.Get(nullptr));
+        }
+        glUniform4f(particles_.Uniform("uTint"), tint.r, tint.g, tint.b, tint.a);
+        glUniform1i(particles_.Uniform("uTextured"), textured ? 1 : 0);
+        glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)),
+                     particleData_.data(), GL_STREAM_DRAW);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(views.size()));
+        ++stats_.drawCalls;
+        stats_.particles += static_cast<int>(views.size());
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+} // namespace engine

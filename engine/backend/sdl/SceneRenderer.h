@@ -1,0 +1,76 @@
+#pragma once
+
+#include "engine/backend/sdl/GlProgram.h"
+#include "engine/backend/sdl/GpuResources.h"
+#include "engine/math/Vector3.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class RenderModule;
+struct RenderBatch;
+struct ToonAmbiance;
+
+/// Counts of the last Draw, for benchmarks and checks.
+struct RenderStats {
+    int drawCalls = 0;
+    int instances = 0;
+    int particles = 0;
+};
+
+/// Draws the render model with the toon shader: every enabled camera in order (the first clears to its
+/// background or the ambiance's sky), opaque then transparent draws as the draw list orders them, each
+/// run of one mesh, material and texture as one instanced call, an outline pass where a renderer asks
+/// for one, and the particle systems as camera-facing quads. Needs a current GL context throughout.
+class SceneRenderer {
+public:
+    SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+    ~SceneRenderer();
+
+    /// Compiles the shaders and makes the buffers; false with the reason in `error`.
+    bool Init(std::string& error);
+    /// Draws into the current framebuffer of width x height pixels (the screen's size).
+    void Draw(RenderModule& module, int width, int height);
+    const RenderStats& stats() const { return stats_; }
+    TextureCache& textures() { return textures_; }
+
+    /// Direction towards the key light, in world space (unit length).
+    Vector3 lightDirection;
+
+private:
+    struct InstanceData;
+    struct Run;
+
+    void DrawCamera(RenderModule& module, const Camera& camera, const ToonAmbiance& ambiance, bool first);
+    void DrawSky(const Camera& camera, const ToonAmbiance& ambiance);
+    void CollectRuns(RenderModule& module, const std::vector<RenderBatch>& batches);
+    void SetSceneUniforms(const GlProgram& program, const Camera& camera, const ToonAmbiance& ambiance);
+    void BindInstances(size_t firstInstance) const;
+    void DrawRun(const Run& run);
+    void DrawParticles(RenderModule& module, const Camera& camera);
+
+    GlProgram opaque_;
+    GlProgram transparent_;
+    GlProgram outline_;
+    GlProgram outlineTransparent_;
+    GlProgram sky_;
+    GlProgram particles_;
+    GLuint instanceBuffer_ = 0;
+    GLuint skyArray_ = 0;
+    GLuint particleArray_ = 0;
+    GLuint particleQuad_ = 0;
+    GLuint particleBuffer_ = 0;
+    MeshCache meshes_;
+    TextureCache textures_;
+    std::vector<InstanceData> instances_;
+    std::vector<Run> runs_;
+    std::vector<float> particleData_;
+    RenderStats stats_;
+};
+
+} // namespace engine
