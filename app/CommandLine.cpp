@@ -18,8 +18,14 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     cli.add_option("--seed", options.seed, "Seed of the random source");
     cli.add_option("--validate", options.validate, "Check stage files, report every fault, and exit")
         ->expected(1, -1);
+    cli.add_option("--rehearse", options.rehearse,
+                   "Demolish stage files headless next to the road until each level ends; report, and exit")
+        ->expected(1, -1);
     cli.add_option("--stage", options.stage, "Open this stage file directly, outside the build list (development)");
     cli.add_option("--content", options.contentDir, "Folder of the game's content (stages, breakables)");
+    cli.add_option("--dev-demolish", options.devDemolish,
+                   "Development: knock down the outermost breakable beside the road every SECONDS")
+        ->check(CLI::Range(0.0f, 3600.0f));
     cli.add_option("--scene", options.scene, "Open a built-in scene instead of the game")
         ->check(CLI::IsMember({"showcase"}));
     cli.add_option("--screenshot", options.screenshot, "Write the last frame to this PNG file");

@@ -19,6 +19,8 @@ struct Options {
     uint64_t seed = 1;
     /// Stage files to check (and nothing else to do).
     std::vector<std::string> validate;
+    /// Stage files to demolish headless, ring by ring, until each level ends (and nothing else to do).
+    std::vector<std::string> rehearse;
     /// A stage file to open directly, outside the build list (development).
     std::string stage;
     /// Where content/ lives; empty for the default.
@@ -27,6 +29,8 @@ struct Options {
     std::string scene;
     /// Write the last frame to this PNG (window runs; a virtual display is started when there is none).
     std::string screenshot;
+    /// Development: seconds between automatic knock-downs of breakables beside the road (0: none).
+    float devDemolish = 0;
     /// Frame-rate cap of a window run; unset paces by the display, 0 lifts the cap.
     std::optional<int> maxFps;
 };

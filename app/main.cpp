@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "game/flow/GameManager.h"
+#include "game/roads/DemolitionRehearsal.h"
 #include "game/scenes/GameBuild.h"
 #include "game/scenes/StageLoader.h"
 
@@ -60,6 +61,10 @@ private:
     double nextReport_ = 1;
 };
 
+game::StageOptions StageOptionsOf(const app::Options& options) {
+    return {.dev = options.dev, .autoDemolishInterval = options.devDemolish};
+}
+
 /// Sets the build list and opens the first scene: the entry scene, a stage file, or the showcase.
 /// False when the stage file is refused (its faults are logged).
 bool OpenFirstScene(const app::Options& options, const game::GameBuild& build) {
@@ -70,7 +75,7 @@ bool OpenFirstScene(const app::Options& options, const game::GameBuild& build) {
     engine::SceneManager::SetBuildList(build.scenes);
     if (!options.stage.empty()) {
         engine::SceneBuilder single;
-        if (!game::MakeSingleStageScene(options.stage, single)) {
+        if (!game::MakeSingleStageScene(options.stage, single, StageOptionsOf(options))) {
             return false;
         }
         engine::SceneManager::LoadScene(std::move(single));
@@ -96,9 +101,13 @@ int Run(const app::Options& options) {
     if (!options.validate.empty()) {
         return game::ValidateStageFiles(options.validate, std::cout) ? 0 : 1;
     }
+    if (!options.rehearse.empty()) {
+        return game::RehearseStageFiles(options.rehearse, std::cout) ? 0 : 1; // runs its own engine contexts
+    }
     const std::string dataFolder = options.dataDir.empty() ? engine::DefaultDataFolder() : options.dataDir;
     const game::GameBuild build =
-        options.scene.empty() ? game::MakeGameBuild(engine::JoinPath(content, "stages")) : game::GameBuild{};
+        options.scene.empty() ? game::MakeGameBuild(engine::JoinPath(content, "stages"), StageOptionsOf(options))
+                              : game::GameBuild{};
     if (options.scene.empty() && build.stageFiles.empty()) {
         engine::Log::Error("No playable stage in '{}'; nothing to run", content);
         return 1;

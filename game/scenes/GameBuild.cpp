@@ -6,15 +6,33 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Shader.h"
+#include "game/demolition/EffectManager.h"
+#include "game/economy/BuffManager.h"
+#include "game/economy/StatManager.h"
 #include "game/flow/EntrySceneHandler.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameStarter.h"
 #include "game/flow/SceneLoaders.h"
 #include "game/persistence/GameVersionHandler.h"
+#include "game/grid/GridManager.h"
 #include "game/persistence/LevelProgressSaver.h"
+#include "game/presentation/AudioManager.h"
+#include "game/presentation/InputManager.h"
+#include "game/presentation/SoundLibrary.h"
+#include "game/presentation/TouchSurface.h"
+#include "game/roads/DevDemolisher.h"
+#include "game/roads/RoadLoopInstaller.h"
+#include "game/toolkit/AmbianceManager.h"
 #include "game/scenes/StageLoader.h"
 #include "game/services/Analytics.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #ifndef DEMOLITION_SOURCE_DIR
@@ -45,6 +63,32 @@ void AddPlayArea(Scene& scene) {
     rect.SetSizeDelta({0, 0});
     surface->AddComponent<Image>()->SetColor(Color{1, 1, 1, 0});
     surface->AddComponent<GameStarter>();
+    surface->AddComponent<TouchSurface>();
+}
+
+/// The view of the city until the camera rig follows a car: from the south-west, high enough to see
+/// the whole grid, under the stage's ambiance.
+void AddStageView(Scene& scene, const StageDef& stage) {
+    scene.Create("Ambiance")->AddComponent<AmbianceManager>();
+    SceneObject* cameraObject = scene.Create("Main Camera");
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->SetTagMain(true);
+    camera->SetFieldOfView(40);
+    camera->SetBackgroundColor(Color{0.55f, 0.75f, 0.95f, 1});
+    const float side = static_cast<float>(stage.gridSide) * STAGE_CELL_SIZE;
+    camera->SetFarClipPlane(std::max(200.0f, side * 6));
+    cameraObject->transform().SetPosition({-0.55f * side, 1.8f * side, -1.45f * side});
+    cameraObject->transform().LookAt({0, 0, 0.05f * side});
+
+    // The land the city stands on, so that a cleared cell shows ground rather than sky. Its top lies a
+    // little under the cells' own plates.
+    SceneObject* ground = scene.Create("Ground");
+    ground->transform().SetPosition({0, -0.16f, 0});
+    ground->AddComponent<MeshFilter>(
+        MeshBuilder::Box({side + 1.5f, 0.3f, side + 1.5f}, Color{0.48f, 0.72f, 0.38f, 1}));
+    auto material = std::make_shared<Material>(Shader::TOON_OPAQUE);
+    material->SetColor("_tint", Color::White());
+    ground->AddComponent<MeshRenderer>(material);
 }
 
 } // namespace
@@ -60,17 +104,34 @@ engine::SceneBuilder MakeEntrySceneBuilder() {
             }};
 }
 
-std::vector<StageManagerInstaller> StageManagers() {
-    return {
+std::vector<StageManagerInstaller> StageManagers(const StageOptions& options) {
+    std::vector<StageManagerInstaller> installers{
         [](Scene& scene, const StageDef&, const StageSceneObjects&) {
             scene.Create("GameManager")->AddComponent<GameManager>();
+            // The saver wakes before every manager that restores from it.
             scene.Create("LevelProgressSaver")->AddComponent<LevelProgressSaver>();
+            // Input first: updates run in creation order, so the car sees a touch in the frame after it.
+            scene.Create("InputManager")->AddComponent<InputManager>();
+            scene.Create("StatManager")->AddComponent<StatManager>();
+            scene.Create("BuffManager")->AddComponent<BuffManager>();
+            scene.Create("AudioManager")->AddComponent<AudioManager>(SoundLibrary::MakeAudioData());
             AddPlayArea(scene);
         },
+        InstallGridManager,
+        InstallEffectManager,
+        InstallRoadLoop,
+        [](Scene& scene, const StageDef& stage, const StageSceneObjects&) { AddStageView(scene, stage); },
     };
+    if (options.dev || options.autoDemolishInterval > 0) {
+        installers.push_back([interval = options.autoDemolishInterval](Scene& scene, const StageDef&,
+                                                                       const StageSceneObjects&) {
+            scene.Create("DevDemolisher")->AddComponent<DevDemolisher>(interval);
+        });
+    }
+    return installers;
 }
 
-GameBuild MakeGameBuild(const std::string& stagesFolder) {
+GameBuild MakeGameBuild(const std::string& stagesFolder, const StageOptions& options) {
     GameBuild build;
     build.scenes.push_back(MakeEntrySceneBuilder());
     const std::vector<std::string> files = ListStageFiles(stagesFolder);
@@ -87,19 +148,19 @@ GameBuild MakeGameBuild(const std::string& stagesFolder) {
             continue;
         }
         build.stageFiles.push_back(file);
-        build.scenes.push_back(MakeStageSceneBuilder(std::move(loaded.stage), std::move(loaded.breakables), StageManagers()));
+        build.scenes.push_back(MakeStageSceneBuilder(std::move(loaded.stage), std::move(loaded.breakables), StageManagers(options)));
     }
     return build;
 }
 
-bool MakeSingleStageScene(const std::string& stageFile, engine::SceneBuilder& out) {
+bool MakeSingleStageScene(const std::string& stageFile, engine::SceneBuilder& out, const StageOptions& options) {
     StageLoadResult loaded = LoadStage(stageFile);
     if (!loaded.ok()) {
         Log::Error("Stage file '{}' is broken:", stageFile);
         LogFaults(loaded.faults);
         return false;
     }
-    out = MakeStageSceneBuilder(std::move(loaded.stage), std::move(loaded.breakables), StageManagers());
+    out = MakeStageSceneBuilder(std::move(loaded.stage), std::move(loaded.breakables), StageManagers(options));
     return true;
 }
 

@@ -4,7 +4,8 @@
 #include "engine/grid/GridLayout.h"
 #include "game/grid/GridCell.h"
 #include "game/grid/LevelGridData.h"
-#include "game/grid/PlaceholderBreakable.h"
+#include "game/demolition/BreakableFactory.h"
+#include "game/demolition/BreakableObject.h"
 #include "game/scenes/StageLoader.h"
 #include "game/services/Logger.h"
 
@@ -103,7 +104,7 @@ StageSceneObjects BuildStageScene(engine::Scene& scene, const StageDef& stage,
         const BreakableKindDef& kind = *breakables.Find(stage.legend.at(std::string(1, c)));
         engine::SceneObject* object = scene.Create(kind.id, &cell.transform());
         object->transform().SetPosition(cell.transform().position());
-        auto* breakable = object->AddComponent<PlaceholderBreakable>(kind);
+        BreakableObject* breakable = AddBreakableObject(*object, kind);
         cell.LinkSceneElement(*breakable);
         built.breakables.emplace_back(breakable);
     }

@@ -19,7 +19,7 @@ class Transform;
 namespace game {
 
 class GridCell;
-class PlaceholderBreakable;
+class BreakableObject;
 
 /// World size of one grid cell. Cell (x, y) is centred on world (x, 0, y) times this.
 inline constexpr float STAGE_CELL_SIZE = 1.0f;
@@ -38,7 +38,7 @@ struct StageSceneObjects {
     /// The cells by coordinates.
     std::map<engine::Vector2Int, engine::Ref<GridCell>> cellsByPosition;
     /// The breakables of the map, in the order of their cells.
-    std::vector<engine::Ref<PlaceholderBreakable>> breakables;
+    std::vector<engine::Ref<BreakableObject>> breakables;
     /// Why the stage was refused; empty when it was built.
     std::vector<ContentFault> faults;
 
@@ -54,8 +54,8 @@ using StageManagerInstaller =
     std::function<void(engine::Scene& scene, const StageDef& stage, const StageSceneObjects& objects)>;
 
 /// Builds a stage into `scene`: the cells laid out round (0, 0) (the centre square under its own parent,
-/// the rings after it, the outer ring last) with their coordinates and neighbours set, a placeholder
-/// breakable of its kind in every cell the map fills (linked both ways), then the managers. A stage that
+/// the rings after it, the outer ring last) with their coordinates and neighbours set, a breakable
+/// of its kind in every cell the map fills (linked both ways), then the managers. A stage that
 /// fails ValidateStage is refused: nothing is built, its faults are logged and returned.
 StageSceneObjects BuildStageScene(engine::Scene& scene, const StageDef& stage,
                                   const BreakableCatalog& breakables,

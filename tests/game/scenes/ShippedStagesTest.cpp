@@ -1,7 +1,6 @@
 #include "engine/backend/HeadlessHost.h"
 #include "engine/core/Engine.h"
 #include "game/grid/GridCell.h"
-#include "game/grid/PlaceholderBreakable.h"
 #include "game/scenes/StageLoader.h"
 #include "game/scenes/StageScene.h"
 #include "tests/game/scenes/StageFixtures.h"

@@ -6,7 +6,8 @@
 #include "engine/scene/SceneManager.h"
 #include "game/grid/GridCell.h"
 #include "game/grid/GridElement.h"
-#include "game/grid/PlaceholderBreakable.h"
+#include "game/demolition/BreakableObject.h"
+#include "game/demolition/CoinBreakableObject.h"
 #include "tests/game/scenes/StageFixtures.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ using namespace engine;
 using game::BreakableCatalog;
 using game::GridCell;
 using game::GridLayerOf;
-using game::PlaceholderBreakable;
+using game::BreakableObject;
 using game::StageDef;
 using game::StageSceneObjects;
 
@@ -125,9 +126,9 @@ TEST_F(StageSceneTest, EveryMapCharacterBecomesABreakableOfItsKindInItsCell) {
                 continue;
             }
             ++filled;
-            auto* breakable = dynamic_cast<PlaceholderBreakable*>(cell->GetCellElement());
+            auto* breakable = dynamic_cast<BreakableObject*>(cell->GetCellElement());
             ASSERT_NE(breakable, nullptr);
-            EXPECT_EQ(breakable->kind.id, stage.legend.at(std::string(1, c)));
+            EXPECT_EQ(breakable->name(), stage.legend.at(std::string(1, c))); // objects are named after their kind
             EXPECT_EQ(breakable->GetOwnerCell(), cell);
             EXPECT_EQ(cell->initialCellElement.Get(), breakable);
             EXPECT_EQ(breakable->transform().parent(), &cell->transform());
@@ -137,12 +138,9 @@ TEST_F(StageSceneTest, EveryMapCharacterBecomesABreakableOfItsKindInItsCell) {
     }
     EXPECT_EQ(built.breakables.size(), filled);
     // Spot checks against the picture: the top-left house and the crystal on the right edge.
-    EXPECT_EQ(dynamic_cast<PlaceholderBreakable*>(built.CellAt({-4, 3})->GetCellElement())->kind.id,
-              "house_blue");
-    const auto* crystal = dynamic_cast<PlaceholderBreakable*>(built.CellAt({4, 1})->GetCellElement());
+    EXPECT_EQ(built.CellAt({-4, 3})->GetCellElement()->name(), "house_blue");
+    const auto* crystal = dynamic_cast<game::CoinBreakableObject*>(built.CellAt({4, 1})->GetCellElement());
     ASSERT_NE(crystal, nullptr);
-    EXPECT_TRUE(crystal->kind.coin);
-    EXPECT_EQ(crystal->kind.collectablePrice, 5);
 }
 
 /// An occupant that is not a breakable: to the grid, a road tile.
@@ -158,8 +156,8 @@ TEST_F(StageSceneTest, BuiltGridCarriesTheStrandedCheckAcrossRings) {
     auto* road = SceneObject::Create("Road", &built.CellAt({4, 0})->transform())->AddComponent<RoadStandIn>();
     built.CellAt({4, 0})->LinkSceneElement(*road);
 
-    auto* stranded = dynamic_cast<PlaceholderBreakable*>(built.CellAt({3, 0})->GetCellElement());
-    auto* shielded = dynamic_cast<PlaceholderBreakable*>(built.CellAt({3, 1})->GetCellElement());
+    auto* stranded = dynamic_cast<BreakableObject*>(built.CellAt({3, 0})->GetCellElement());
+    auto* shielded = dynamic_cast<BreakableObject*>(built.CellAt({3, 1})->GetCellElement());
     ASSERT_NE(stranded, nullptr);
     ASSERT_NE(shielded, nullptr);
     built.CellAt({3, 0})->CheckIfCellElementIsStranded();
@@ -207,7 +205,7 @@ TEST_F(StageSceneTest, ManagersAreInstalledInOrderAndWakeWithTheWholeGridInPlace
             objects.grid->AddComponent<CellCounter>(journal);
         },
         [&](Scene& scene, const StageDef&, const StageSceneObjects&) {
-            journal.push_back("road manager");
+            journal.emplace_back("road manager");
             scene.Create("Roads");
         },
     };

@@ -1,0 +1,224 @@
+#include "game/roads/PathManager.h"
+
+#include "engine/log/Log.h"
+#include "engine/math/Mathf.h"
+#include "engine/time/Time.h"
+#include "game/grid/GridCell.h"
+
+#include <cmath>
+#include <fmt/format.h>
+#include <limits>
+
+namespace game {
+
+using engine::Vector3;
+
+namespace {
+
+/// value modulo count for a non-negative value, kept strictly below count against rounding.
+float WrapForward(float value, float count) {
+    float wrapped = std::fmod(value, count);
+    if (wrapped >= count) {
+        wrapped -= count;
+    }
+    return wrapped;
+}
+
+} // namespace
+
+// --- Lifecycle ---
+
+void PathManager::Awake() {
+    SingletonComponent::Awake();
+}
+
+void PathManager::Start() {
+    LoadSaveData();
+}
+
+void PathManager::LoadSaveData() {
+    if (saveLoaded_) {
+        return;
+    }
+    saveLoaded_ = true;
+    if (LevelProgressSaver* saver = LevelProgressSaver::instance.Get()) {
+        if (std::optional<PathData> saved = saver->LoadLevelData<PathData>(CURRENT_PATH_POINT_DATA)) {
+            pathData_ = std::make_shared<PathData>(*saved);
+        }
+    }
+}
+
+int32_t PathManager::CarPartCount() const {
+    return carPartCount ? carPartCount() : 1;
+}
+
+// --- Building the path ---
+
+void PathManager::GeneratePath(const std::vector<engine::Ref<GridCell>>& roads) {
+    std::vector<Vector3> points;
+    points.reserve(roads.size());
+    for (const engine::Ref<GridCell>& cell : roads) {
+        if (cell) {
+            points.push_back(cell->transform().position());
+        }
+    }
+    GeneratePath(std::move(points));
+}
+
+void PathManager::GeneratePath(std::vector<Vector3> points) {
+    LoadSaveData();
+    // Where the head stands in the world before the polyline changes under it.
+    const Vector3 carPos = PathIsValid() ? GetCurrentPathPos(0) : Vector3::Zero();
+    path_ = std::move(points);
+
+    // A head exactly at the origin reads as "no position": the saved one (or 0) is used instead.
+    if (carPos != Vector3::Zero()) {
+        currentPathPoint_ = GetPathPoint(carPos);
+    } else if (pathData_ != nullptr) {
+        currentPathPoint_ = GetPathPoint(pathData_->currentCarPos);
+    } else {
+        pathData_ = std::make_shared<PathData>();
+    }
+    NewPathGeneratedEvent.Invoke();
+}
+
+// --- The car on the path ---
+
+void PathManager::MoveAlongPath(float movementSpeed) {
+    if (!PathIsValid()) {
+        return;
+    }
+    const float count = static_cast<float>(path_.size());
+    float next = std::fmod(currentPathPoint_ + engine::Time::deltaTime() * movementSpeed, count);
+    if (next < 0) {
+        next += count;
+    }
+    currentPathPoint_ = next >= count ? 0.0f : next;
+}
+
+Vector3 PathManager::GetCurrentPathPos(int32_t delayAmount) {
+    if (!PathIsValid()) {
+        return Vector3::Zero();
+    }
+    const float count = static_cast<float>(path_.size());
+    float p = currentPathPoint_ - pathDelayOffset * static_cast<float>(delayAmount);
+    if (p < 0) {
+        while (p < 0) {
+            p += count;
+        }
+    } else {
+        p = WrapForward(p, count);
+    }
+    const Vector3 pos = GetPathPos(p);
+    if (delayAmount == 0 && pathData_ != nullptr) {
+        pathData_->currentCarPos = pos;
+        if (LevelProgressSaver* saver = LevelProgressSaver::instance.Get()) {
+            saver->UpdatePendingSaveData(pathData_, CURRENT_PATH_POINT_DATA, false);
+        }
+    }
+    return pos;
+}
+
+bool PathManager::CarIsAheadOfRoad(int32_t roadIndex) const {
+    const int32_t count = static_cast<int32_t>(path_.size());
+    float tail = currentPathPoint_ - pathDelayOffset * static_cast<float>(CarPartCount() - 1);
+    if (tail < 0) {
+        tail += static_cast<float>(count);
+    }
+    const int32_t half = count / 2;
+    const float index = static_cast<float>(roadIndex);
+    // Farther apart than half the loop, the two lie across the wrap-around: the tail then counts as
+    // ahead when its number is the smaller one.
+    if (std::fabs(index - tail) > static_cast<float>(half)) {
+        return tail < index;
+    }
+    return tail > index;
+}
+
+void PathManager::SetCurrentPathPoint(float pathPoint) {
+    if (!PathIsValid()) {
+        currentPathPoint_ = pathPoint;
+        return;
+    }
+    const float count = static_cast<float>(path_.size());
+    float wrapped = std::fmod(pathPoint, count);
+    if (wrapped < 0) {
+        wrapped += count;
+    }
+    currentPathPoint_ = wrapped >= count ? 0.0f : wrapped;
+}
+
+// --- Path points and positions ---
+
+Vector3 PathManager::GetPathPos(float pathPoint) const {
+    if (!PathIsValid()) {
+        return Vector3::Zero();
+    }
+    const int32_t count = static_cast<int32_t>(path_.size());
+    const int32_t k = engine::Mathf::Clamp(static_cast<int32_t>(pathPoint), 0, count - 1);
+    const float t = engine::Mathf::Clamp01(std::fmod(pathPoint, 1.0f));
+    return Vector3::Lerp(path_[static_cast<size_t>(k)], path_[static_cast<size_t>((k + 1) % count)], t);
+}
+
+float PathManager::GetPathPoint(const Vector3& pathPos) const {
+    const size_t count = path_.size();
+    if (count == 0) {
+        return 0;
+    }
+    // A position farther than 1 from every point is not on this road at all.
+    bool nearAPoint = false;
+    for (const Vector3& point : path_) {
+        if (Vector3::Distance(pathPos, point) <= 1.0f) {
+            nearAPoint = true;
+            break;
+        }
+    }
+    if (!nearAPoint) {
+        return 0;
+    }
+    // The stretch of the loop that passes nearest. Taking the first point within distance 1 instead would
+    // put a car standing on one lane onto a neighbouring lane wherever the loop runs alongside itself.
+    float bestDistance = std::numeric_limits<float>::infinity();
+    float bestPoint = 0;
+    for (size_t k = 0; k < count; ++k) {
+        const Vector3& from = path_[k];
+        const Vector3 segment = path_[(k + 1) % count] - from;
+        const float length2 = segment.SqrMagnitude();
+        const float t =
+            length2 > 0 ? engine::Mathf::Clamp01(Vector3::Dot(pathPos - from, segment) / length2) : 0.0f;
+        const float distance = Vector3::Distance(pathPos, from + segment * t);
+        // Ties (a corner point is the end of one stretch and the start of the next) give the same point.
+        if (distance < bestDistance - 1e-6f) {
+            bestDistance = distance;
+            bestPoint = static_cast<float>(k) + t;
+        }
+    }
+    return WrapForward(bestPoint, static_cast<float>(count));
+}
+
+const std::vector<Vector3>& PathManager::GetPathPosesInbetween(const Vector3& startPos, const Vector3& endPos,
+                                                               float posInterval) {
+    inbetweenPoses_.clear();
+    if (!PathIsValid() || !(posInterval > 0)) {
+        return inbetweenPoses_;
+    }
+    const float count = static_cast<float>(path_.size());
+    const float a = GetPathPoint(startPos);
+    const float e = GetPathPoint(endPos);
+    const float stop = WrapForward(e - std::fmod(e, posInterval) + posInterval, count);
+    for (int32_t i = 1;; ++i) {
+        float q = WrapForward(static_cast<float>(i) * posInterval + a, count);
+        q -= std::fmod(q, posInterval);
+        if (engine::Mathf::Approximately(q, stop)) {
+            break;
+        }
+        inbetweenPoses_.push_back(GetPathPos(q));
+        if (i >= MAX_INBETWEEN_POSES) {
+            engine::Log::Error(fmt::format("{} {} {} {}", startPos.ToString(), endPos.ToString(), a, e));
+            break;
+        }
+    }
+    return inbetweenPoses_;
+}
+
+} // namespace game

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "engine/events/Event.h"
+#include "engine/math/Vector3.h"
+#include "game/persistence/LevelProgressSaver.h"
+#include "game/roads/PathData.h"
+#include "game/toolkit/SingletonComponent.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+class GridCell;
+
+/// The road loop as a closed polyline through the road cells' world positions, and the car's place on it
+/// as one float, the path point: its integer part is the index of the road cell last passed, its fraction
+/// the way to the next one. The car's parts follow the head at fixed path-point distances. A rebuilt road
+/// keeps the car where it stood in the world; the head's position is saved with the level progress.
+class PathManager : public SingletonComponent<PathManager> {
+public:
+    /// Raised after each rebuild of the polyline.
+    engine::Event<> NewPathGeneratedEvent;
+
+    /// The level-progress key of the saved car position.
+    static constexpr std::string_view CURRENT_PATH_POINT_DATA = LevelProgressKeys::CURRENT_PATH_POINT;
+    /// More samples than this between two positions are an error (a sweep never needs them).
+    static constexpr int32_t MAX_INBETWEEN_POSES = 1000;
+
+    /// Designer value: path-point distance between two consecutive car parts.
+    float pathDelayOffset = 1;
+    /// The number of car parts, supplied by the car; without a source the car counts as its head alone.
+    std::function<int32_t()> carPartCount;
+
+    // --- Building the path ---
+
+    /// Replaces the polyline by the world positions of `roads` in order, finds the head's old world
+    /// position on it (or the saved one on a stage's first path), then raises NewPathGeneratedEvent.
+    void GeneratePath(const std::vector<engine::Ref<GridCell>>& roads);
+    /// Replaces the polyline by these points; otherwise as GeneratePath.
+    void GeneratePath(std::vector<engine::Vector3> points);
+    /// True when the path has at least one point.
+    bool PathIsValid() const { return !path_.empty(); }
+
+    // --- The car on the path ---
+
+    /// Advances the head by `movementSpeed` path points per second of game time, wrapping at the end.
+    void MoveAlongPath(float movementSpeed);
+    /// The world position of car part `delayAmount` (0 the head), which follows the head at
+    /// pathDelayOffset per part; (0, 0, 0) with no path. The head's position is also queued for saving.
+    engine::Vector3 GetCurrentPathPos(int32_t delayAmount);
+    /// Whether the whole car (its last part) has passed road entry `roadIndex` in driving order, looking
+    /// at most half the loop back.
+    bool CarIsAheadOfRoad(int32_t roadIndex) const;
+
+    // --- Path points and positions ---
+
+    /// The world position at a path point: the point's integer part picks the segment (clamped to the
+    /// path), its fraction the way along it. (0, 0, 0) with no path.
+    engine::Vector3 GetPathPos(float pathPoint) const;
+    /// The path point of a world position: where the nearest stretch of the loop passes it; 0 when no
+    /// point of the path is within distance 1. Inverse of GetPathPos for positions on the path.
+    float GetPathPoint(const engine::Vector3& pathPos) const;
+    /// The path positions at every multiple of `posInterval` after the path point of `startPos`, up to
+    /// the first multiple after that of `endPos` (excluded), in driving order; at most 1000, with an
+    /// error beyond. Valid until the next call.
+    const std::vector<engine::Vector3>&
+    GetPathPosesInbetween(const engine::Vector3& startPos, const engine::Vector3& endPos, float posInterval);
+
+    // --- State ---
+
+    float currentPathPoint() const { return currentPathPoint_; }
+    /// Puts the head at `pathPoint`, wrapped into the path (left as given with no path).
+    void SetCurrentPathPoint(float pathPoint);
+    /// The polyline, one point per road cell; empty until the first rebuild.
+    const std::vector<engine::Vector3>& path() const { return path_; }
+    /// The saved record: loaded when the manager starts, created on the first path when none was saved.
+    const std::shared_ptr<PathData>& pathData() const { return pathData_; }
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    /// Reads the saved record once (the first path may come before Start).
+    void LoadSaveData();
+    int32_t CarPartCount() const;
+
+    float currentPathPoint_ = 0;
+    std::vector<engine::Vector3> path_;
+    std::shared_ptr<PathData> pathData_;
+    bool saveLoaded_ = false;
+    std::vector<engine::Vector3> inbetweenPoses_;
+};
+
+} // namespace game

@@ -1,0 +1,94 @@
+#include "game/roads/DemolitionRehearsal.h"
+
+#include "game/scenes/StageLoader.h"
+#include "tests/game/roads/RoadFixtures.h"
+#include "tests/game/scenes/StageFixtures.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace game {
+namespace {
+
+std::vector<std::string> ShippedStageFiles() {
+    return ListStageFiles((test::ContentFolder() / "stages").string());
+}
+
+std::string Describe(const RehearsalReport& report) {
+    std::ostringstream text;
+    text << report.stage << ": hit " << report.breakablesHit << ", destroyed " << report.breakablesDestroyed
+         << ", generations " << report.roadGenerations << ", frames " << report.frames;
+    for (const std::string& error : report.errors) {
+        text << "\n  error: " << error;
+    }
+    for (const std::string& violation : report.violations) {
+        text << "\n  road: " << violation;
+    }
+    return text.str();
+}
+
+class ShippedStageRehearsal : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ShippedStageRehearsal, DemolitionEndsTheLevelWithTheOuterRingCoveredAndTheLoopWholeThroughout) {
+    const RehearsalReport report = RehearseStage(GetParam());
+    EXPECT_TRUE(report.built) << Describe(report);
+    EXPECT_TRUE(report.errors.empty()) << Describe(report);
+    EXPECT_TRUE(report.violations.empty()) << Describe(report);
+    EXPECT_TRUE(report.levelEnded) << Describe(report);
+    EXPECT_TRUE(report.outerRingCovered) << Describe(report);
+    EXPECT_TRUE(report.ok());
+    // The road worked its way out: far more searches than the first loop, most breakables hit by the car.
+    EXPECT_GT(report.roadGenerations, report.breakablesDestroyed / 2);
+    EXPECT_GT(report.breakablesHit, report.breakablesDestroyed / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedStages, ShippedStageRehearsal, ::testing::ValuesIn(ShippedStageFiles()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = std::filesystem::path(info.param).stem().string();
+                             for (char& c : name) {
+                                 c = std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+                             }
+                             return name;
+                         });
+
+TEST(DemolitionRehearsal, SeveralHitsAtOnceInAnyOrderStillEndTheLevel) {
+    for (const RehearsalOptions options :
+         {RehearsalOptions{.carSpeed = 8, .carParts = 6, .hitsPerStep = 1, .scatteredHits = false, .seed = 1},
+          RehearsalOptions{.carSpeed = 40, .carParts = 3, .hitsPerStep = 4, .scatteredHits = true, .seed = 3},
+          RehearsalOptions{
+              .carSpeed = 20, .carParts = 2, .hitsPerStep = 2, .scatteredHits = true, .seed = 9}}) {
+        const RehearsalReport report = RehearseStage(test::FilledStage(12, 4), test::SmallCatalog(), options);
+        EXPECT_TRUE(report.ok()) << Describe(report);
+        EXPECT_EQ(report.breakablesDestroyed, 12 * 12 - 16);
+    }
+}
+
+TEST(DemolitionRehearsal, StageThatDoesNotLoadIsReportedWithItsFaults) {
+    engine::test::TempFolder folder;
+    std::filesystem::create_directory(folder.Path() + "/stages");
+    std::filesystem::copy_file(test::ContentFolder() / "breakables.json", folder.Path() + "/breakables.json");
+    const std::string broken = folder.Path() + "/stages/broken.json";
+    std::ofstream(broken) << R"({"name": 3})";
+
+    const RehearsalReport report = RehearseStage(broken);
+    EXPECT_FALSE(report.built);
+    EXPECT_FALSE(report.ok());
+    ASSERT_FALSE(report.errors.empty());
+    EXPECT_NE(report.errors.front().find("broken.json"), std::string::npos);
+
+    std::ostringstream out;
+    const std::vector<std::string> files = {ShippedStageFiles().front(), broken};
+    EXPECT_FALSE(RehearseStageFiles(files, out));
+    const std::string text = out.str();
+    EXPECT_NE(text.find("OK " + files[0] + ": "), std::string::npos) << text;
+    EXPECT_NE(text.find("level ended with the outer ring covered"), std::string::npos) << text;
+    EXPECT_NE(text.find("FAILED " + broken + ": not rehearsed"), std::string::npos) << text;
+    EXPECT_NE(text.find("  error: "), std::string::npos) << text;
+}
+
+} // namespace
+} // namespace game

@@ -1,0 +1,232 @@
+#include "game/roads/PathManager.h"
+
+#include "engine/backend/HeadlessHost.h"
+#include "engine/core/Engine.h"
+#include "engine/log/LogCapture.h"
+#include "game/persistence/LevelProgressSaver.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace game {
+namespace {
+
+using engine::HeadlessHost;
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::Vector3;
+
+/// A closed ring of `count` points one unit apart: along x from (0, 0, 0), then back along z = 1 (even
+/// counts only, at least 4).
+std::vector<Vector3> Ring(int count) {
+    std::vector<Vector3> points;
+    const int half = count / 2;
+    for (int i = 0; i < half; ++i) {
+        points.push_back({static_cast<float>(i) + 10, 0, 0});
+    }
+    for (int i = half - 1; i >= 0; --i) {
+        points.push_back({static_cast<float>(i) + 10, 0, 1});
+    }
+    return points;
+}
+
+void ExpectNear(const Vector3& actual, const Vector3& expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
+
+/// Drives the head every frame, as the car does.
+class Driver : public engine::Component {
+public:
+    explicit Driver(float speed) : speed_(speed) {}
+
+protected:
+    void Update() override { PathManager::instance->MoveAlongPath(speed_); }
+
+private:
+    float speed_;
+};
+
+struct PathManagerTest : ::testing::Test {
+    HeadlessHost host;
+    PathManager* manager = engine::SceneObject::Create("Path")->AddComponent<PathManager>();
+};
+
+TEST_F(PathManagerTest, FreshStageStartsTheCarAtPointZeroWithAnEmptySavedPosition) {
+    EXPECT_FALSE(manager->PathIsValid());
+    EXPECT_EQ(manager->GetCurrentPathPos(0), Vector3::Zero());
+    int raised = 0;
+    manager->NewPathGeneratedEvent.Subscribe([&raised] { ++raised; });
+    manager->GeneratePath(Ring(20));
+    EXPECT_TRUE(manager->PathIsValid());
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(manager->currentPathPoint(), 0.0f);
+    ASSERT_NE(manager->pathData(), nullptr);
+    EXPECT_EQ(manager->pathData()->currentCarPos, Vector3::Zero());
+}
+
+TEST_F(PathManagerTest, PathPosInterpolatesAcrossTheWrapFromTheLastPointToTheFirst) {
+    const std::vector<Vector3> ring = Ring(20);
+    manager->GeneratePath(ring);
+    ExpectNear(manager->GetPathPos(19.5f), Vector3::Lerp(ring[19], ring[0], 0.5f));
+    ExpectNear(manager->GetPathPos(3.25f), Vector3::Lerp(ring[3], ring[4], 0.25f));
+    // Out-of-range points clamp to the path's ends.
+    ExpectNear(manager->GetPathPos(-2.0f), ring[0]);
+    ExpectNear(manager->GetPathPos(25.0f), ring[19]);
+}
+
+TEST_F(PathManagerTest, PartsFollowTheHeadAtTheDelayOffsetWrappingBelowZero) {
+    const std::vector<Vector3> ring = Ring(20);
+    manager->GeneratePath(ring);
+    manager->pathDelayOffset = 1;
+    manager->SetCurrentPathPoint(0.5f);
+    ExpectNear(manager->GetCurrentPathPos(2), manager->GetPathPos(18.5f));
+    ExpectNear(manager->GetCurrentPathPos(0), Vector3::Lerp(ring[0], ring[1], 0.5f));
+    // The head's position is what the saved record holds.
+    ExpectNear(manager->pathData()->currentCarPos, Vector3::Lerp(ring[0], ring[1], 0.5f));
+}
+
+TEST_F(PathManagerTest, MovingAdvancesByGameTimeAndWrapsAtTheEnd) {
+    manager->GeneratePath(Ring(20));
+    manager->sceneObject().AddComponent<Driver>(3.0f);
+    host.StepFrames(30); // 0.5 s
+    EXPECT_NEAR(manager->currentPathPoint(), 1.5f, 1e-3f);
+
+    manager->SetCurrentPathPoint(19.0f);
+    host.StepFrames(30);
+    EXPECT_NEAR(manager->currentPathPoint(), 0.5f, 1e-3f);
+}
+
+TEST_F(PathManagerTest, CarIsAheadOfRoadLooksAtTheTailAndAcrossTheWrap) {
+    manager->GeneratePath(Ring(20));
+    manager->pathDelayOffset = 1;
+    manager->carPartCount = [] { return 3; }; // the tail is 2 points behind the head
+    struct Case {
+        float tail;
+        int road;
+        bool ahead;
+    };
+    for (const Case c : {Case{18.5f, 18, true}, Case{17.0f, 18, false}, Case{1.0f, 18, true},
+                         Case{18.0f, 18, false}, Case{3.0f, 1, true}, Case{19.0f, 1, false}}) {
+        manager->SetCurrentPathPoint(c.tail + 2);
+        EXPECT_EQ(manager->CarIsAheadOfRoad(c.road), c.ahead) << "tail " << c.tail << " road " << c.road;
+    }
+    // Without a car part source the head alone is the car.
+    manager->carPartCount = nullptr;
+    manager->SetCurrentPathPoint(18.5f);
+    EXPECT_TRUE(manager->CarIsAheadOfRoad(18));
+}
+
+TEST_F(PathManagerTest, PathPointInvertsPathPosAndPutsAPointJustBehindZeroOnTheLastStretch) {
+    const std::vector<Vector3> ring = Ring(20);
+    manager->GeneratePath(ring);
+    for (const float point : {0.0f, 0.25f, 4.0f, 9.5f, 10.75f, 19.5f}) {
+        EXPECT_NEAR(manager->GetPathPoint(manager->GetPathPos(point)), point, 1e-4f) << point;
+    }
+    // Just behind point 0, on the stretch from point 19.
+    EXPECT_NEAR(manager->GetPathPoint(Vector3::Lerp(ring[19], ring[0], 0.9f)), 19.9f, 1e-4f);
+    // Far from every point: point 0.
+    EXPECT_EQ(manager->GetPathPoint({-50, 0, 3}), 0.0f);
+}
+
+TEST_F(PathManagerTest, PathPointStaysOnItsOwnLaneWhereTheLoopRunsAlongsideItself) {
+    // The ring's two lanes are one unit apart: point 3 sits right beside point 16. Taking the first
+    // point within reach would put a car on point 16 back at 3 + 1 = 4, on the other lane.
+    const std::vector<Vector3> ring = Ring(20);
+    manager->GeneratePath(ring);
+    EXPECT_NEAR(manager->GetPathPoint(ring[16]), 16.0f, 1e-4f);
+    EXPECT_NEAR(manager->GetPathPoint(Vector3::Lerp(ring[16], ring[17], 0.5f)), 16.5f, 1e-4f);
+}
+
+TEST_F(PathManagerTest, RebuildThatInsertsCellsBeforeTheCarKeepsItsWorldPosition) {
+    // A 12-point ring, then the same ring with a two-cell bump pushed in before the car.
+    std::vector<Vector3> ring = Ring(12);
+    manager->GeneratePath(ring);
+    manager->SetCurrentPathPoint(8.5f);
+    const Vector3 before = manager->GetCurrentPathPos(0);
+
+    // (11, 0, 0) gives way to a detour through (10, -1), (11, -1) and (12, -1).
+    std::vector<Vector3> bumped = ring;
+    bumped.erase(bumped.begin() + 1);
+    bumped.insert(bumped.begin() + 1, {{10, 0, -1}, {11, 0, -1}, {12, 0, -1}});
+    manager->GeneratePath(bumped);
+    EXPECT_NEAR(manager->currentPathPoint(), 10.5f, 1e-4f);
+    ExpectNear(manager->GetCurrentPathPos(0), before);
+}
+
+TEST_F(PathManagerTest, PosesInbetweenSampleEveryIntervalUpToTheEnd) {
+    manager->GeneratePath(Ring(20));
+    const auto points = [&](float from, float to) {
+        std::vector<float> out;
+        for (const Vector3& pos :
+             manager->GetPathPosesInbetween(manager->GetPathPos(from), manager->GetPathPos(to), 0.5f)) {
+            out.push_back(manager->GetPathPoint(pos));
+        }
+        return out;
+    };
+    const auto near = [](const std::vector<float>& actual, const std::vector<float>& expected) {
+        ASSERT_EQ(actual.size(), expected.size());
+        for (size_t i = 0; i < actual.size(); ++i) {
+            EXPECT_NEAR(actual[i], expected[i], 1e-4f) << i;
+        }
+    };
+    near(points(3.2f, 4.1f), {3.5f, 4.0f});
+    near(points(3.2f, 3.4f), {});
+    near(points(18.7f, 0.6f), {19.0f, 19.5f, 0.0f, 0.5f});
+}
+
+TEST_F(PathManagerTest, PosesInbetweenStopAtAThousandWithAnError) {
+    // A long open line, so that a sweep can span more than a thousand half-points.
+    std::vector<Vector3> line;
+    for (int i = 0; i < 1200; ++i) {
+        line.push_back({static_cast<float>(i), 0, 0});
+    }
+    manager->GeneratePath(line);
+    LogCapture log(LogLevel::Error);
+    const auto& poses = manager->GetPathPosesInbetween({0.25f, 0, 0}, {700, 0, 0}, 0.5f);
+    EXPECT_EQ(poses.size(), 1000u);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "(0.25, 0.00, 0.00) (700.00, 0.00, 0.00) 0.25 700"));
+}
+
+struct SavedPathTest : ::testing::Test {
+    engine::test::TempFolder folder;
+    HeadlessHost host{engine::HeadlessHostConfig{.dataFolder = folder.Path()}};
+    LevelProgressSaver* saver = engine::SceneObject::Create("Saver")->AddComponent<LevelProgressSaver>();
+
+    std::string SavedText() const {
+        std::ifstream in(folder.Path() + "/LevelProgressSave_CurrentPathPoint.pelko");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(SavedPathTest, HeadPositionIsQueuedAndWrittenAsTheRecordsJson) {
+    auto* manager = engine::SceneObject::Create("Path")->AddComponent<PathManager>();
+    host.Step();
+    manager->GeneratePath(Ring(20));
+    manager->SetCurrentPathPoint(2.5f);
+    manager->GetCurrentPathPos(1); // a following part is not saved
+    EXPECT_FALSE(saver->IsPending(PathManager::CURRENT_PATH_POINT_DATA));
+    manager->GetCurrentPathPos(0);
+    EXPECT_TRUE(saver->IsPending("CurrentPathPoint"));
+    saver->SavePendingData();
+    EXPECT_EQ(SavedText(), R"({"currentCarPos":{"x":12.5,"y":0.0,"z":0.0}})");
+}
+
+TEST_F(SavedPathTest, ReopenedStagePutsTheCarBackAtItsSavedPosition) {
+    ASSERT_TRUE(saver->SaveLevelData(PathData{{}, {15.5f, 0, 1}}, "CurrentPathPoint"));
+    auto* manager = engine::SceneObject::Create("Path")->AddComponent<PathManager>();
+    host.Step();
+    manager->GeneratePath(Ring(20)); // (15, 0, 1) is point 14, (16, 0, 1) point 13
+    EXPECT_NEAR(manager->currentPathPoint(), 13.5f, 1e-4f);
+}
+
+} // namespace
+} // namespace game
