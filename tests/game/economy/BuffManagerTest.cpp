@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <limits>
 
 using namespace engine;
@@ -28,19 +30,19 @@ struct BuffManagerTest : ::testing::Test {
 
 struct TimedBuffCase {
     const char* name;
-    void (BuffManager::*claim)(float);
+    std::function<void(BuffManager&, float)> claim;
     StatType type;
     float buffedStat; // of a base of 10
 };
 
 TEST_F(BuffManagerTest, EachTimedBuffChangesOnlyItsStatUntilItsGameTimeIsOver) {
     const std::vector<TimedBuffCase> cases{
-        {"speed", &BuffManager::OnSpeedClaimed, StatType::SpeedStat, 20},
-        {"damage", &BuffManager::OnDamageClaimed, StatType::DamageStat, 30},
-        {"income", &BuffManager::OnIncomeClaimed, StatType::IncomeStat, 30},
+        {"speed", [](BuffManager& b, float d) { b.OnSpeedClaimed(d); }, StatType::SpeedStat, 20},
+        {"damage", [](BuffManager& b, float d) { b.OnDamageClaimed(d); }, StatType::DamageStat, 30},
+        {"income", [](BuffManager& b, float d) { b.OnIncomeClaimed(d); }, StatType::IncomeStat, 30},
     };
     for (const TimedBuffCase& c : cases) {
-        (buffs->*c.claim)(2);
+        c.claim(*buffs, 2);
         host.Step();
         for (StatType type : {StatType::SpeedStat, StatType::DamageStat, StatType::IncomeStat}) {
             EXPECT_EQ(stats->GetStat(10, type), type == c.type ? c.buffedStat : 10)
