@@ -23,6 +23,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         ->expected(1, -1);
     cli.add_option("--stage", options.stage, "Open this stage file directly, outside the build list (development)");
     cli.add_option("--content", options.contentDir, "Folder of the game's content (stages, breakables)");
+    cli.add_flag("--dev-hold", options.devHold, "Development: hold a finger on the play area from the start");
     cli.add_option("--dev-demolish", options.devDemolish,
                    "Development: knock down the outermost breakable beside the road every SECONDS")
         ->check(CLI::Range(0.0f, 3600.0f));

@@ -29,6 +29,8 @@ struct Options {
     std::string scene;
     /// Write the last frame to this PNG (window runs; a virtual display is started when there is none).
     std::string screenshot;
+    /// Development: hold a finger on the play area from the start (the level starts and the car drives).
+    bool devHold = false;
     /// Development: seconds between automatic knock-downs of breakables beside the road (0: none).
     float devDemolish = 0;
     /// Frame-rate cap of a window run; unset paces by the display, 0 lifts the cap.

@@ -4,6 +4,8 @@
 #include "engine/backend/HeadlessHost.h"
 #include "engine/backend/sdl/SdlHost.h"
 #include "engine/files/DataFolder.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Screen.h"
 #include "engine/log/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "game/flow/GameManager.h"
@@ -20,6 +22,33 @@ namespace {
 
 // Ten simulated seconds when no frame count is given.
 constexpr int DEFAULT_HEADLESS_FRAMES = 600;
+
+/// Holds a finger in the middle of the play area once a stage has opened (development): the first
+/// press starts the level and the car drives for as long as it is held.
+class FingerHolder {
+public:
+    explicit FingerHolder(bool enabled) : enabled_(enabled) {}
+
+    void AfterFrame() {
+        if (!enabled_ || held_ || engine::SceneManager::GetActiveScene().buildIndex() == 0 ||
+            !game::GameManager::instance) {
+            return;
+        }
+        // A player sees the stage before touching it: wait until its components have started.
+        if (++stageFrames_ < 3) {
+            return;
+        }
+        held_ = true;
+        const engine::Vector2 middle{engine::Screen::width() * 0.5f, engine::Screen::height() * 0.4f};
+        engine::Input::InjectTouch(HELD_FINGER, engine::TouchPhase::Began, middle);
+    }
+
+private:
+    static constexpr int HELD_FINGER = 7;
+    bool enabled_;
+    bool held_ = false;
+    int stageFrames_ = 0;
+};
 
 /// Prints a line whenever a scene opens and one status line per simulated second.
 class StatusReporter {
@@ -121,6 +150,7 @@ int Run(const app::Options& options) {
         window.seed = options.seed;
         window.dataFolder = dataFolder;
         std::unique_ptr<StatusReporter> reporter;
+        FingerHolder finger(options.devHold);
         bool opened = true;
         const int code = engine::RunWindowed(
             window,
@@ -132,6 +162,7 @@ int Run(const app::Options& options) {
                 if (reporter) {
                     reporter->AfterFrame();
                 }
+                finger.AfterFrame();
             });
         return opened ? code : 1;
     }
@@ -142,6 +173,7 @@ int Run(const app::Options& options) {
     engine::HeadlessHost host({.seed = options.seed, .dataFolder = dataFolder});
     engine::Engine& engine = host.engine();
     StatusReporter reporter(engine, build);
+    FingerHolder finger(options.devHold);
     if (!OpenFirstScene(options, build)) {
         return 1;
     }
@@ -149,6 +181,7 @@ int Run(const app::Options& options) {
     for (int i = 0; i < frames; ++i) {
         host.Step();
         reporter.AfterFrame();
+        finger.AfterFrame();
     }
     const engine::Scene& scene = engine::SceneManager::GetActiveScene();
     fmt::print("[game] done: {} frames, {:.2f} s simulated, in scene {} '{}' ({}), data in {}\n", frames,

@@ -12,6 +12,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
+#include "game/car/CarInstaller.h"
 #include "game/demolition/EffectManager.h"
 #include "game/economy/BuffManager.h"
 #include "game/economy/StatManager.h"
@@ -23,6 +24,8 @@
 #include "game/grid/GridManager.h"
 #include "game/persistence/LevelProgressSaver.h"
 #include "game/presentation/AudioManager.h"
+#include "game/presentation/CameraController.h"
+#include "game/presentation/CameraManager.h"
 #include "game/presentation/InputManager.h"
 #include "game/presentation/SoundLibrary.h"
 #include "game/presentation/TouchSurface.h"
@@ -66,19 +69,30 @@ void AddPlayArea(Scene& scene) {
     surface->AddComponent<TouchSurface>();
 }
 
-/// The view of the city until the camera rig follows a car: from the south-west, high enough to see
-/// the whole grid, under the stage's ambiance.
+/// The camera rig: it looks at the city from the south-west at a fixed direction, follows the car and
+/// zooms out as parts are added; the stage's ambiance sets the light.
 void AddStageView(Scene& scene, const StageDef& stage) {
     scene.Create("Ambiance")->AddComponent<AmbianceManager>();
     SceneObject* cameraObject = scene.Create("Main Camera");
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->SetTagMain(true);
-    camera->SetFieldOfView(40);
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(CameraController::INITIAL_CAMERA_ZOOM);
     camera->SetBackgroundColor(Color{0.55f, 0.75f, 0.95f, 1});
     const float side = static_cast<float>(stage.gridSide) * STAGE_CELL_SIZE;
     camera->SetFarClipPlane(std::max(200.0f, side * 6));
     cameraObject->transform().SetPosition({-0.55f * side, 1.8f * side, -1.45f * side});
     cameraObject->transform().LookAt({0, 0, 0.05f * side});
+    auto* follow = cameraObject->AddComponent<CameraController>();
+    follow->zoomPerCarPart = 3;
+    follow->zoomAmount = 1.5f;
+    follow->zoomSpeed = 2;
+    follow->followSpeed = 2;
+    follow->cameraDistance = 40;
+    follow->yOffset = 0;
+    auto* cameras = scene.Create("CameraManager")->AddComponent<CameraManager>();
+    cameras->mainCam = camera;
+    cameras->gameCam = camera;
 
     // The land the city stands on, so that a cleared cell shows ground rather than sky. Its top lies a
     // little under the cells' own plates.
@@ -120,6 +134,7 @@ std::vector<StageManagerInstaller> StageManagers(const StageOptions& options) {
         InstallGridManager,
         InstallEffectManager,
         InstallRoadLoop,
+        MakeCarInstaller(options.dev),
         [](Scene& scene, const StageDef& stage, const StageSceneObjects&) { AddStageView(scene, stage); },
     };
     if (options.dev || options.autoDemolishInterval > 0) {

@@ -1,0 +1,65 @@
+#include "game/car/CarDevControls.h"
+
+#include "engine/input/Input.h"
+#include "game/car/CarController.h"
+#include "game/car/CarLinks.h"
+#include "game/services/Logger.h"
+
+namespace game {
+
+namespace {
+
+const NamedLogger LOG("CarDevControls");
+
+} // namespace
+
+bool CarDevControls::AddPart() {
+    const CarController* car = CarController::instance.Get();
+    if (car == nullptr) {
+        return false;
+    }
+    if (!car->IsNewCarPartAddable()) {
+        LOG.Log("the car is full; no part added");
+        return false;
+    }
+    CarLinks::Current().addUpgradePerformedEvent.Invoke();
+    return true;
+}
+
+bool CarDevControls::MergeParts() {
+    const CarController* car = CarController::instance.Get();
+    if (car == nullptr) {
+        return false;
+    }
+    if (!car->IsCarPartsMergable()) {
+        LOG.Log("no two neighbouring parts share a level; nothing merged");
+        return false;
+    }
+    CarLinks::Current().mergeUpgradePerformedEvent.Invoke();
+    return true;
+}
+
+bool CarDevControls::BuySpeed() {
+    if (CarController::instance.Get() == nullptr) {
+        return false;
+    }
+    CarLinks::Current().speedUpgradePerformedEvent.Invoke();
+    return true;
+}
+
+void CarDevControls::Update() {
+    if (!developmentBuild) {
+        return;
+    }
+    if (engine::Input::GetKeyDown(engine::Key::P)) {
+        AddPart();
+    }
+    if (engine::Input::GetKeyDown(engine::Key::M)) {
+        MergeParts();
+    }
+    if (engine::Input::GetKeyDown(engine::Key::S)) {
+        BuySpeed();
+    }
+}
+
+} // namespace game
