@@ -12,7 +12,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     Options& options = result.options;
     CLI::App cli{"Demolition: drive a chain of hammers through a city, smash it, cash in the debris."};
     cli.add_flag("--headless", options.headless, "Run without a window, on a fixed 1/60 s frame time");
-    cli.add_option("--frames", options.frames, "Stop after N frames")->check(CLI::Range(0, std::numeric_limits<int>::max()));
+    cli.add_option("--frames", options.frames, "Stop after N frames")
+        ->check(CLI::Range(0, std::numeric_limits<int>::max()));
     cli.add_option("--data-dir", options.dataDir, "Folder for stored settings and save files");
     cli.add_flag("--dev", options.dev, "Development build switches");
     cli.add_option("--seed", options.seed, "Seed of the random source");
@@ -21,7 +22,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     cli.add_option("--rehearse", options.rehearse,
                    "Demolish stage files headless next to the road until each level ends; report, and exit")
         ->expected(1, -1);
-    cli.add_option("--stage", options.stage, "Open this stage file directly, outside the build list (development)");
+    cli.add_option("--stage", options.stage,
+                   "Open this stage file directly, outside the build list (development)");
     cli.add_option("--content", options.contentDir, "Folder of the game's content (stages, breakables)");
     cli.add_flag("--dev-hold", options.devHold, "Development: hold a finger on the play area from the start");
     cli.add_option("--dev-demolish", options.devDemolish,

@@ -5,9 +5,9 @@
 #include "engine/backend/sdl/SdlHost.h"
 #include "engine/files/DataFolder.h"
 #include "engine/input/Input.h"
-#include "engine/ui/Screen.h"
 #include "engine/log/Log.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Screen.h"
 #include "game/flow/GameManager.h"
 #include "game/roads/DemolitionRehearsal.h"
 #include "game/scenes/GameBuild.h"
@@ -63,11 +63,12 @@ public:
         }
         nextReport_ += 1;
         const engine::Scene& scene = engine::SceneManager::GetActiveScene();
-        const char* level = !game::GameManager::instance             ? "none"
+        const char* level = !game::GameManager::instance                 ? "none"
                             : game::GameManager::instance->isLevelActive ? "running"
-                                                                          : "waiting for a tap";
+                                                                         : "waiting for a tap";
         fmt::print("[game] t={:.2f}s frame={} scene={} '{}' objects={} level={}\n", engine::Time::time(),
-                   engine::Time::frameCount(), scene.buildIndex(), scene.name(), engine_.ObjectCount(), level);
+                   engine::Time::frameCount(), scene.buildIndex(), scene.name(), engine_.ObjectCount(),
+                   level);
         std::fflush(stdout);
     }
 
@@ -122,11 +123,13 @@ bool WantsWindow(const app::Options& options) {
     }
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return !options.screenshot.empty() || (display != nullptr && *display) || (wayland != nullptr && *wayland);
+    return !options.screenshot.empty() || (display != nullptr && *display) ||
+           (wayland != nullptr && *wayland);
 }
 
 int Run(const app::Options& options) {
-    const std::string content = options.contentDir.empty() ? game::DefaultContentFolder() : options.contentDir;
+    const std::string content =
+        options.contentDir.empty() ? game::DefaultContentFolder() : options.contentDir;
     if (!options.validate.empty()) {
         return game::ValidateStageFiles(options.validate, std::cout) ? 0 : 1;
     }
@@ -135,8 +138,9 @@ int Run(const app::Options& options) {
     }
     const std::string dataFolder = options.dataDir.empty() ? engine::DefaultDataFolder() : options.dataDir;
     const game::GameBuild build =
-        options.scene.empty() ? game::MakeGameBuild(engine::JoinPath(content, "stages"), StageOptionsOf(options))
-                              : game::GameBuild{};
+        options.scene.empty()
+            ? game::MakeGameBuild(engine::JoinPath(content, "stages"), StageOptionsOf(options))
+            : game::GameBuild{};
     if (options.scene.empty() && build.stageFiles.empty()) {
         engine::Log::Error("No playable stage in '{}'; nothing to run", content);
         return 1;

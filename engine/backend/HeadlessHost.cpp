@@ -28,7 +28,9 @@ HeadlessHost::HeadlessHost(HeadlessHostConfig config)
     engine_->SetSettings(std::move(settings));
 }
 
-void HeadlessHost::Step() { engine_->Frame(config_.frameTime); }
+void HeadlessHost::Step() {
+    engine_->Frame(config_.frameTime);
+}
 
 void HeadlessHost::StepFrames(int frames) {
     for (int i = 0; i < frames; ++i) {

@@ -19,7 +19,8 @@ constexpr double STEP_SLACK = 1e-9;
 
 Engine::Engine(EngineConfig config)
     : random_(config.seed), files_(std::make_unique<RealFileSystem>()),
-      settings_(std::make_unique<StoredSettings>(std::make_unique<MemorySettingsBackend>())), activeScene_(std::make_unique<Scene>(*this, "Untitled", -1)),
+      settings_(std::make_unique<StoredSettings>(std::make_unique<MemorySettingsBackend>())),
+      activeScene_(std::make_unique<Scene>(*this, "Untitled", -1)),
       persistentScene_(std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1)) {
     ENGINE_ASSERT(current == nullptr, "only one engine context may be current at a time");
     current = this;
@@ -53,12 +54,22 @@ Engine& Engine::Current() {
     return *current;
 }
 
-Engine* Engine::TryCurrent() { return current; }
+Engine* Engine::TryCurrent() {
+    return current;
+}
 
-FileSystem& Engine::files() { return *files_; }
-void Engine::SetFileSystem(std::unique_ptr<FileSystem> files) { files_ = std::move(files); }
-StoredSettings& Engine::settings() { return *settings_; }
-void Engine::SetSettings(std::unique_ptr<StoredSettings> settings) { settings_ = std::move(settings); }
+FileSystem& Engine::files() {
+    return *files_;
+}
+void Engine::SetFileSystem(std::unique_ptr<FileSystem> files) {
+    files_ = std::move(files);
+}
+StoredSettings& Engine::settings() {
+    return *settings_;
+}
+void Engine::SetSettings(std::unique_ptr<StoredSettings> settings) {
+    settings_ = std::move(settings);
+}
 
 // --- The frame ---
 
@@ -90,10 +101,12 @@ void Engine::Frame(double realDeltaSeconds) {
                 continue;
             }
             if (focus) {
-                Call(component, [&] { component->OnApplicationFocus(*focus); }, "OnApplicationFocus");
+                Call(
+                    component, [&] { component->OnApplicationFocus(*focus); }, "OnApplicationFocus");
             }
             if (pause) {
-                Call(component, [&] { component->OnApplicationPause(*pause); }, "OnApplicationPause");
+                Call(
+                    component, [&] { component->OnApplicationPause(*pause); }, "OnApplicationPause");
             }
         }
     }
@@ -114,8 +127,7 @@ void Engine::Frame(double realDeltaSeconds) {
     inFrame_ = false;
 }
 
-template <class Fn>
-void Engine::Call(Component* component, Fn&& fn, const char* hook) {
+template <class Fn> void Engine::Call(Component* component, Fn&& fn, const char* hook) {
     // A failing component costs its own callback, never the frame: the error is logged and play goes on.
     try {
         fn();
@@ -141,8 +153,8 @@ void Engine::RunFixedSteps() {
     }
 }
 
-void Engine::RunUpdates(const std::vector<Component*>& list, void (Component::*hook)(), bool Component::*wants,
-                        const char* name) {
+void Engine::RunUpdates(const std::vector<Component*>& list, void (Component::*hook)(),
+                        bool Component::*wants, const char* name) {
     // Careful: callbacks may add components, which appends to the list being walked; those start next
     // frame, so the walk stops at the size it began with (and indexes, as the storage may move).
     const size_t count = list.size();
@@ -152,7 +164,8 @@ void Engine::RunUpdates(const std::vector<Component*>& list, void (Component::*h
         if (!component->enabledCalled_ || !component->started_ || !(component->*wants)) {
             continue;
         }
-        Call(component, [&] { (component->*hook)(); }, name);
+        Call(
+            component, [&] { (component->*hook)(); }, name);
         if (!(component->*wants)) {
             componentsDirty_ = true; // it has no such hook: drop it from the list at the end of the frame
         }
@@ -174,7 +187,8 @@ void Engine::RunStarts() {
                 continue; // it queues again when next enabled
             }
             component->started_ = true;
-            Call(component, [&] { component->Start(); }, "Start");
+            Call(
+                component, [&] { component->Start(); }, "Start");
         }
     }
 }
@@ -225,7 +239,8 @@ void Engine::Register(Component* component) {
 
 void Engine::RunAwake(Component* component) {
     component->awoken_ = true;
-    Call(component, [&] { component->Awake(); }, "Awake");
+    Call(
+        component, [&] { component->Awake(); }, "Awake");
     if (component->IsAlive() && component->enabled_ && component->object_->activeInHierarchy_ &&
         !component->destroyRequested_) {
         RunEnable(component);
@@ -237,7 +252,8 @@ void Engine::RunEnable(Component* component) {
         return;
     }
     component->enabledCalled_ = true;
-    Call(component, [&] { component->OnEnable(); }, "OnEnable");
+    Call(
+        component, [&] { component->OnEnable(); }, "OnEnable");
     if (!component->started_ && !component->queuedForStart_) {
         component->queuedForStart_ = true;
         startQueue_.emplace_back(component);
@@ -249,7 +265,8 @@ void Engine::RunDisable(Component* component) {
         return;
     }
     component->enabledCalled_ = false;
-    Call(component, [&] { component->OnDisable(); }, "OnDisable");
+    Call(
+        component, [&] { component->OnDisable(); }, "OnDisable");
 }
 
 void Engine::SyncComponents(SceneObject& object) {
@@ -286,7 +303,8 @@ void Engine::RefreshActive(SceneObject& root) {
     std::vector<Ref<SceneObject>> changed;
     for (SceneObject* object : subtree) {
         const Transform* parent = object->transform_.parent();
-        const bool active = object->activeSelf_ && (parent == nullptr || parent->sceneObject().activeInHierarchy_);
+        const bool active =
+            object->activeSelf_ && (parent == nullptr || parent->sceneObject().activeInHierarchy_);
         if (active != object->activeInHierarchy_) {
             object->activeInHierarchy_ = active;
             changed.emplace_back(object);
@@ -391,8 +409,9 @@ std::vector<SceneObject*> Engine::RootObjectsOf(const Scene* scene) const {
         }
     }
     // The registry reorders on removal; callers expect creation order, which component order keeps.
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const SceneObject* a, const SceneObject* b) { return a->creationSerial_ < b->creationSerial_; });
+    std::stable_sort(roots.begin(), roots.end(), [](const SceneObject* a, const SceneObject* b) {
+        return a->creationSerial_ < b->creationSerial_;
+    });
     return roots;
 }
 
@@ -431,7 +450,8 @@ void Engine::DestroyObjectNow(SceneObject& root) {
         for (size_t i = 0; i < object->components_.size(); ++i) {
             Component* component = object->components_[i].get();
             if (component->awoken_) {
-                Call(component, [&] { component->OnDestroy(); }, "OnDestroy");
+                Call(
+                    component, [&] { component->OnDestroy(); }, "OnDestroy");
             }
         }
     }
@@ -464,7 +484,8 @@ void Engine::DestroyComponentNow(Component& component) {
     RunDisable(&component);
     routines_.StopAll(&component);
     if (component.awoken_) {
-        Call(&component, [&] { component.OnDestroy(); }, "OnDestroy");
+        Call(
+            &component, [&] { component.OnDestroy(); }, "OnDestroy");
     }
     routines_.StopAll(&component);
     component.dead_ = true;
@@ -571,9 +592,15 @@ void Engine::SetApplicationPause(bool paused) {
 
 // --- Free functions ---
 
-void Destroy(SceneObject* object, float delaySeconds) { Engine::Current().Destroy(object, delaySeconds); }
-void Destroy(Component* component, float delaySeconds) { Engine::Current().Destroy(component, delaySeconds); }
-void DontDestroyOnLoad(SceneObject* object) { Engine::Current().DontDestroyOnLoad(object); }
+void Destroy(SceneObject* object, float delaySeconds) {
+    Engine::Current().Destroy(object, delaySeconds);
+}
+void Destroy(Component* component, float delaySeconds) {
+    Engine::Current().Destroy(component, delaySeconds);
+}
+void DontDestroyOnLoad(SceneObject* object) {
+    Engine::Current().DontDestroyOnLoad(object);
+}
 SceneObject* Instantiate(const Template& prefab, Transform* parent) {
     return Engine::Current().Instantiate(prefab, parent);
 }

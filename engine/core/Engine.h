@@ -83,16 +83,14 @@ public:
     void SetSettings(std::unique_ptr<StoredSettings> settings);
 
     // --- Modules ---
-    template <class M, class... Args>
-    M& AddModule(Args&&... args) {
+    template <class M, class... Args> M& AddModule(Args&&... args) {
         ENGINE_ASSERT(GetModule<M>() == nullptr, "module added twice");
         auto module = std::make_unique<M>(std::forward<Args>(args)...);
         M& raw = *module;
         modules_.push_back({std::type_index(typeid(M)), std::move(module)});
         return raw;
     }
-    template <class M>
-    M* GetModule() const {
+    template <class M> M* GetModule() const {
         for (const auto& slot : modules_) {
             if (slot.type == std::type_index(typeid(M))) {
                 return static_cast<M*>(slot.module.get());
@@ -100,8 +98,7 @@ public:
         }
         return nullptr;
     }
-    template <class M>
-    M& GetOrAddModule() {
+    template <class M> M& GetOrAddModule() {
         M* found = GetModule<M>();
         return found != nullptr ? *found : AddModule<M>();
     }
@@ -121,8 +118,7 @@ public:
 
     /// Components of type T on objects active in the hierarchy (or every one with `includeInactive`),
     /// in creation order, over every loaded scene.
-    template <class T>
-    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (Component* component : components_) {
             if (component->dead_ || (!includeInactive && !component->sceneObject().activeInHierarchy())) {
@@ -189,8 +185,7 @@ private:
     void RefreshActive(SceneObject& root);
     void EndAwakeBatch();
     void RunStarts();
-    template <class Fn>
-    void Call(Component* component, Fn&& fn, const char* hook);
+    template <class Fn> void Call(Component* component, Fn&& fn, const char* hook);
 
     // Frame phases
     void RunFixedSteps();
@@ -257,13 +252,11 @@ SceneObject* Instantiate(const Template& prefab, Transform* parent = nullptr);
 SceneObject* Instantiate(const Template& prefab, const Vector3& position, const Quaternion& rotation,
                          Transform* parent = nullptr);
 
-template <class T>
-std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     return Engine::Current().FindObjectsOfType<T>(includeInactive);
 }
 
-template <class T>
-T* FindObjectOfType(bool includeInactive = false) {
+template <class T> T* FindObjectOfType(bool includeInactive = false) {
     auto found = Engine::Current().FindObjectsOfType<T>(includeInactive);
     return found.empty() ? nullptr : found.front();
 }

@@ -9,7 +9,8 @@ namespace engine {
 
 std::string DemangledTypeName(const char* mangled) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> text(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> text(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                std::free);
     std::string name = status == 0 && text ? text.get() : mangled;
     // Log lines read better without our namespaces.
     for (const char* prefix : {"engine::", "game::"}) {

@@ -53,8 +53,7 @@ private:
 /// Readable name of a C++ type for log lines ("GridManager" rather than a mangled name).
 std::string DemangledTypeName(const char* mangled);
 
-template <class T>
-std::string TypeNameOf(const T& value) {
+template <class T> std::string TypeNameOf(const T& value) {
     return DemangledTypeName(typeid(value).name());
 }
 

@@ -10,8 +10,7 @@ namespace engine {
 
 /// A checked weak reference to an engine object: reads as null once the object is really destroyed.
 /// Hold one of these for anything kept across frames; raw pointers are for use within one call.
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}

@@ -11,9 +11,13 @@ uint64_t nextCreationSerial = 0;
 
 // --- Component ---
 
-Transform& Component::transform() const { return object_->transform(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
 
-const std::string& Component::name() const { return object_->name(); }
+const std::string& Component::name() const {
+    return object_->name();
+}
 
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) {
@@ -31,7 +35,9 @@ void Component::SetEnabled(bool value) {
     }
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy_; }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && object_->activeInHierarchy_;
+}
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!object_->activeInHierarchy_) {
@@ -42,9 +48,13 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return object_->engine_->routines().Start(std::move(routine), this);
 }
 
-void Component::StopRoutine(RoutineHandle handle) { object_->engine_->routines().Stop(handle); }
+void Component::StopRoutine(RoutineHandle handle) {
+    object_->engine_->routines().Stop(handle);
+}
 
-void Component::StopAllRoutines() { object_->engine_->routines().StopAll(this); }
+void Component::StopAllRoutines() {
+    object_->engine_->routines().StopAll(this);
+}
 
 // --- SceneObject ---
 

@@ -48,12 +48,9 @@ public:
     void SetEnabled(bool value);
     bool isActiveAndEnabled() const;
 
-    template <class T>
-    T* GetComponent() const;
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T>
-    T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
 
     // --- Routines ---
     /// Starts a routine owned by this component: its body runs at once up to its first wait. It ends when
@@ -121,25 +118,19 @@ public:
     // --- Components ---
     /// Adds a component built from `args`. Outside a scene build or Instantiate its Awake and OnEnable run
     /// before this returns (when the object is active).
-    template <class T, class... Args>
-    T* AddComponent(Args&&... args) {
+    template <class T, class... Args> T* AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
         Attach(std::move(component));
         return raw;
     }
-    template <class T>
-    T* GetComponent() const;
-    template <class T>
-    std::vector<T*> GetComponents() const;
+    template <class T> T* GetComponent() const;
+    template <class T> std::vector<T*> GetComponents() const;
     /// Self first, then the descendants depth first; inactive objects only when asked.
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     /// Self first, then the parents upwards; inactive objects only when asked.
-    template <class T>
-    T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     bool IsDestroyRequested() const { return destroyRequested_; }
@@ -152,8 +143,7 @@ private:
     SceneObject(Engine& engine, std::string name, Scene* scene);
     void Attach(std::unique_ptr<Component> component);
 
-    template <class T>
-    T* FindOwn() const {
+    template <class T> T* FindOwn() const {
         for (const auto& component : components_) {
             if (auto* match = dynamic_cast<T*>(component.get())) {
                 return match;
@@ -161,16 +151,14 @@ private:
         }
         return nullptr;
     }
-    template <class T>
-    void CollectOwn(std::vector<T*>& out) const {
+    template <class T> void CollectOwn(std::vector<T*>& out) const {
         for (const auto& component : components_) {
             if (auto* match = dynamic_cast<T*>(component.get())) {
                 out.push_back(match);
             }
         }
     }
-    template <class T>
-    T* FindInChildren(bool includeInactive) const {
+    template <class T> T* FindInChildren(bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) {
             return nullptr;
         }
@@ -184,8 +172,7 @@ private:
         }
         return nullptr;
     }
-    template <class T>
-    void CollectInChildren(bool includeInactive, std::vector<T*>& out) const {
+    template <class T> void CollectInChildren(bool includeInactive, std::vector<T*>& out) const {
         if (!includeInactive && !activeInHierarchy_) {
             return;
         }
@@ -210,32 +197,27 @@ private:
 
 // --- Lookups (templates) ---
 
-template <class T>
-T* SceneObject::GetComponent() const {
+template <class T> T* SceneObject::GetComponent() const {
     return FindOwn<T>();
 }
 
-template <class T>
-std::vector<T*> SceneObject::GetComponents() const {
+template <class T> std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> out;
     CollectOwn(out);
     return out;
 }
 
-template <class T>
-T* SceneObject::GetComponentInChildren(bool includeInactive) const {
+template <class T> T* SceneObject::GetComponentInChildren(bool includeInactive) const {
     return FindInChildren<T>(includeInactive);
 }
 
-template <class T>
-std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
+template <class T> std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     CollectInChildren<T>(includeInactive, out);
     return out;
 }
 
-template <class T>
-T* SceneObject::GetComponentInParent(bool includeInactive) const {
+template <class T> T* SceneObject::GetComponentInParent(bool includeInactive) const {
     for (const Transform* at = &transform_; at != nullptr; at = at->parent()) {
         const SceneObject& object = at->sceneObject();
         if (!includeInactive && !object.activeInHierarchy()) {
@@ -248,18 +230,15 @@ T* SceneObject::GetComponentInParent(bool includeInactive) const {
     return nullptr;
 }
 
-template <class T>
-T* Component::GetComponent() const {
+template <class T> T* Component::GetComponent() const {
     return object_->GetComponent<T>();
 }
 
-template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
     return object_->GetComponentInChildren<T>(includeInactive);
 }
 
-template <class T>
-T* Component::GetComponentInParent(bool includeInactive) const {
+template <class T> T* Component::GetComponentInParent(bool includeInactive) const {
     return object_->GetComponentInParent<T>(includeInactive);
 }
 

@@ -8,15 +8,23 @@ namespace engine {
 
 namespace {
 // Inverting a zero scale has no answer; the axis collapses instead of producing infinities.
-float SafeInverse(float value) { return value == 0 ? 0 : 1 / value; }
-Vector3 InverseScale(const Vector3& scale) { return {SafeInverse(scale.x), SafeInverse(scale.y), SafeInverse(scale.z)}; }
+float SafeInverse(float value) {
+    return value == 0 ? 0 : 1 / value;
+}
+Vector3 InverseScale(const Vector3& scale) {
+    return {SafeInverse(scale.x), SafeInverse(scale.y), SafeInverse(scale.z)};
+}
 } // namespace
 
 // --- Local values ---
 
-Vector3 Transform::localEulerAngles() const { return localRotation_.EulerAngles(); }
+Vector3 Transform::localEulerAngles() const {
+    return localRotation_.EulerAngles();
+}
 
-void Transform::SetLocalEulerAngles(const Vector3& degrees) { localRotation_ = Quaternion::Euler(degrees); }
+void Transform::SetLocalEulerAngles(const Vector3& degrees) {
+    localRotation_ = Quaternion::Euler(degrees);
+}
 
 // --- World values ---
 
@@ -36,9 +44,13 @@ void Transform::SetRotation(const Quaternion& value) {
     localRotation_ = parent_ != nullptr ? Quaternion::Inverse(parent_->rotation()) * value : value;
 }
 
-Vector3 Transform::eulerAngles() const { return rotation().EulerAngles(); }
+Vector3 Transform::eulerAngles() const {
+    return rotation().EulerAngles();
+}
 
-void Transform::SetEulerAngles(const Vector3& degrees) { SetRotation(Quaternion::Euler(degrees)); }
+void Transform::SetEulerAngles(const Vector3& degrees) {
+    SetRotation(Quaternion::Euler(degrees));
+}
 
 Vector3 Transform::lossyScale() const {
     return parent_ != nullptr ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
@@ -49,18 +61,28 @@ void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion
     SetRotation(rotation);
 }
 
-Vector3 Transform::forward() const { return rotation() * Vector3::Forward(); }
-Vector3 Transform::right() const { return rotation() * Vector3::Right(); }
-Vector3 Transform::up() const { return rotation() * Vector3::Up(); }
+Vector3 Transform::forward() const {
+    return rotation() * Vector3::Forward();
+}
+Vector3 Transform::right() const {
+    return rotation() * Vector3::Right();
+}
+Vector3 Transform::up() const {
+    return rotation() * Vector3::Up();
+}
 
-void Transform::SetForward(const Vector3& direction) { SetRotation(Quaternion::LookRotation(direction)); }
+void Transform::SetForward(const Vector3& direction) {
+    SetRotation(Quaternion::LookRotation(direction));
+}
 
 Matrix4x4 Transform::localToWorldMatrix() const {
     const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
     return parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
 }
 
-Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
+Matrix4x4 Transform::worldToLocalMatrix() const {
+    return localToWorldMatrix().Inverse();
+}
 
 // --- Conversions ---
 
@@ -72,10 +94,13 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
     // Undo each level exactly (translate, rotate, scale) rather than inverting a matrix chain.
     const Vector3 inParent = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
-    return Vector3::Scale(InverseScale(localScale_), Quaternion::Inverse(localRotation_) * (inParent - localPosition_));
+    return Vector3::Scale(InverseScale(localScale_),
+                          Quaternion::Inverse(localRotation_) * (inParent - localPosition_));
 }
 
-Vector3 Transform::TransformDirection(const Vector3& local) const { return rotation() * local; }
+Vector3 Transform::TransformDirection(const Vector3& local) const {
+    return rotation() * local;
+}
 
 Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
     return Quaternion::Inverse(rotation()) * world;

@@ -19,8 +19,7 @@ using SubscriptionId = uint64_t;
 /// a handler unsubscribed during an invoke is skipped at once. A subscription bound to an owner object
 /// (a component) is dropped when that owner is destroyed, so a long-lived event never calls into a
 /// destroyed scene.
-template <class... Args>
-class Event {
+template <class... Args> class Event {
 public:
     using Handler = std::function<void(Args...)>;
 
@@ -42,8 +41,7 @@ public:
     }
 
     /// Adds `owner->method` as a handler bound to the owner; Unsubscribe(owner, method) removes it.
-    template <class C>
-    SubscriptionId Subscribe(C* owner, void (C::*method)(Args...)) {
+    template <class C> SubscriptionId Subscribe(C* owner, void (C::*method)(Args...)) {
         return Add([owner, method](Args... args) { (owner->*method)(args...); }, owner, MethodKey(method));
     }
 
@@ -58,8 +56,7 @@ public:
     }
 
     /// Removes every subscription of `owner->method` (the C# `event -= handler`).
-    template <class C>
-    void Unsubscribe(C* owner, void (C::*method)(Args...)) {
+    template <class C> void Unsubscribe(C* owner, void (C::*method)(Args...)) {
         const Key key = MethodKey(method);
         for (Entry& entry : entries_) {
             if (!entry.removed && entry.owner == owner && entry.hasKey && entry.key == key) {
@@ -140,8 +137,7 @@ private:
         bool removed = false;
     };
 
-    template <class M>
-    static Key MethodKey(M method) {
+    template <class M> static Key MethodKey(M method) {
         static_assert(sizeof(M) <= sizeof(Key), "member function pointer larger than expected");
         Key key{};
         std::memcpy(key.data(), &method, sizeof(M));

@@ -17,14 +17,14 @@ class RoutineScheduler;
 struct RoutineWait {
     enum class Kind { None, Frames, ScaledSeconds, RealSeconds, Condition, Routine };
     Kind kind = Kind::None;
-    int64_t targetFrame = 0;       ///< Frames: resume on this frame
-    double seconds = 0;            ///< ScaledSeconds / RealSeconds: the length of the wait
-    double deadline = 0;           ///< set at the first check, from that frame's clock
+    int64_t targetFrame = 0; ///< Frames: resume on this frame
+    double seconds = 0;      ///< ScaledSeconds / RealSeconds: the length of the wait
+    double deadline = 0;     ///< set at the first check, from that frame's clock
     bool deadlineSet = false;
-    int64_t sinceFrame = 0;        ///< the frame the wait began
+    int64_t sinceFrame = 0;          ///< the frame the wait began
     std::function<bool()> condition; ///< Condition: resume once this returns true
-    bool resumeWhen = true;        ///< Condition: WaitUntil resumes on true, WaitWhile on false
-    uint64_t routineId = 0;        ///< Routine: resume once that routine has ended
+    bool resumeWhen = true;          ///< Condition: WaitUntil resumes on true, WaitWhile on false
+    uint64_t routineId = 0;          ///< Routine: resume once that routine has ended
 };
 
 /// A routine: a C++20 coroutine run by the engine over frames. Write one as a function returning

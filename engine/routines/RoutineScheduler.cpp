@@ -62,9 +62,13 @@ void RoutineScheduler::StopAll(const Component* owner) {
     }
 }
 
-bool RoutineScheduler::IsRunning(RoutineHandle handle) const { return running_.count(handle.id) != 0; }
+bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
+    return running_.count(handle.id) != 0;
+}
 
-size_t RoutineScheduler::RunningCount() const { return running_.size(); }
+size_t RoutineScheduler::RunningCount() const {
+    return running_.size();
+}
 
 bool RoutineScheduler::Resume(Entry& entry) {
     entry.running = true;
@@ -75,7 +79,8 @@ bool RoutineScheduler::Resume(Entry& entry) {
         try {
             std::rethrow_exception(promise.error);
         } catch (const std::exception& e) {
-            Log::Error("Routine of {} failed: {}", entry.owner ? TypeNameOf(*entry.owner) : "engine", e.what());
+            Log::Error("Routine of {} failed: {}", entry.owner ? TypeNameOf(*entry.owner) : "engine",
+                       e.what());
         } catch (...) {
             Log::Error("Routine of {} failed with an unknown exception",
                        entry.owner ? TypeNameOf(*entry.owner) : "engine");
@@ -135,9 +140,8 @@ bool RoutineScheduler::IsDue(Entry& entry, RoutineWait::Kind pass) {
 }
 
 void RoutineScheduler::ResumeDue() {
-    for (RoutineWait::Kind pass :
-         {RoutineWait::Kind::Frames, RoutineWait::Kind::ScaledSeconds, RoutineWait::Kind::RealSeconds,
-          RoutineWait::Kind::Condition}) {
+    for (RoutineWait::Kind pass : {RoutineWait::Kind::Frames, RoutineWait::Kind::ScaledSeconds,
+                                   RoutineWait::Kind::RealSeconds, RoutineWait::Kind::Condition}) {
         // Careful: resumed bodies may start routines, which appends to the list being walked; those
         // begin waiting from this frame and are first checked in the next one.
         const size_t count = entries_.size();

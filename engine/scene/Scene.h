@@ -20,7 +20,8 @@ struct SceneBuilder {
 /// A loaded scene: the objects created while it was built (or later, while it was active).
 class Scene {
 public:
-    Scene(Engine& engine, std::string name, int buildIndex) : engine_(&engine), name_(std::move(name)), buildIndex_(buildIndex) {}
+    Scene(Engine& engine, std::string name, int buildIndex)
+        : engine_(&engine), name_(std::move(name)), buildIndex_(buildIndex) {}
 
     const std::string& name() const { return name_; }
     /// Index in the build list; -1 for the start-up scene and the scene of objects kept across loads.

@@ -5,11 +5,17 @@
 
 namespace engine::SceneManager {
 
-void SetBuildList(std::vector<SceneBuilder> builders) { Engine::Current().SetBuildList(std::move(builders)); }
+void SetBuildList(std::vector<SceneBuilder> builders) {
+    Engine::Current().SetBuildList(std::move(builders));
+}
 
-int sceneCountInBuildSettings() { return static_cast<int>(Engine::Current().buildList().size()); }
+int sceneCountInBuildSettings() {
+    return static_cast<int>(Engine::Current().buildList().size());
+}
 
-void LoadScene(int buildIndex) { Engine::Current().RequestSceneLoad(buildIndex); }
+void LoadScene(int buildIndex) {
+    Engine::Current().RequestSceneLoad(buildIndex);
+}
 
 void LoadScene(std::string_view name) {
     Engine& engine = Engine::Current();
@@ -23,10 +29,16 @@ void LoadScene(std::string_view name) {
     Log::Error("Scene '{}' couldn't be loaded: it is not in the build list", name);
 }
 
-void LoadScene(SceneBuilder builder) { Engine::Current().RequestSceneLoad(std::move(builder)); }
+void LoadScene(SceneBuilder builder) {
+    Engine::Current().RequestSceneLoad(std::move(builder));
+}
 
-Scene& GetActiveScene() { return Engine::Current().activeScene(); }
+Scene& GetActiveScene() {
+    return Engine::Current().activeScene();
+}
 
-Event<Scene&>& sceneLoaded() { return Engine::Current().sceneLoaded(); }
+Event<Scene&>& sceneLoaded() {
+    return Engine::Current().sceneLoaded();
+}
 
 } // namespace engine::SceneManager

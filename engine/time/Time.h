@@ -6,13 +6,13 @@ namespace engine {
 
 /// The clock state of one engine context; advanced once per frame by the engine.
 struct TimeState {
-    float deltaTime = 0;           ///< frame interval x time scale (fixedDeltaTime inside FixedUpdate)
-    float unscaledDeltaTime = 0;   ///< frame interval, capped at maximumDeltaTime
-    double time = 0;               ///< scaled seconds since start, at the beginning of this frame
-    double unscaledTime = 0;       ///< real seconds since start, at the beginning of this frame
+    float deltaTime = 0;         ///< frame interval x time scale (fixedDeltaTime inside FixedUpdate)
+    float unscaledDeltaTime = 0; ///< frame interval, capped at maximumDeltaTime
+    double time = 0;             ///< scaled seconds since start, at the beginning of this frame
+    double unscaledTime = 0;     ///< real seconds since start, at the beginning of this frame
     double realtimeSinceStartup = 0;
-    double fixedTime = 0;          ///< scaled time of the last fixed step
-    int64_t frameCount = 0;        ///< +1 per frame; the first frame is 1
+    double fixedTime = 0;   ///< scaled time of the last fixed step
+    int64_t frameCount = 0; ///< +1 per frame; the first frame is 1
     float timeScale = 1;
     float fixedDeltaTime = 0.02f;
     float maximumDeltaTime = 1.0f / 3.0f;

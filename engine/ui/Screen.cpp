@@ -16,16 +16,26 @@ struct ScreenModule : EngineModule {
     float dpi = 326;
 };
 
-ScreenModule& State() { return Engine::Current().GetOrAddModule<ScreenModule>(); }
+ScreenModule& State() {
+    return Engine::Current().GetOrAddModule<ScreenModule>();
+}
 
 } // namespace
 
 namespace Screen {
 
-int width() { return State().width; }
-int height() { return State().height; }
-Rect safeArea() { return State().safeArea; }
-float dpi() { return State().dpi; }
+int width() {
+    return State().width;
+}
+int height() {
+    return State().height;
+}
+Rect safeArea() {
+    return State().safeArea;
+}
+float dpi() {
+    return State().dpi;
+}
 
 void SetSize(int width, int height) {
     ScreenModule& state = State();
@@ -34,9 +44,13 @@ void SetSize(int width, int height) {
     state.safeArea = Rect{0, 0, static_cast<float>(state.width), static_cast<float>(state.height)};
 }
 
-void SetSafeArea(const Rect& area) { State().safeArea = area; }
+void SetSafeArea(const Rect& area) {
+    State().safeArea = area;
+}
 
-void SetDpi(float dpi) { State().dpi = dpi > 0 ? dpi : State().dpi; }
+void SetDpi(float dpi) {
+    State().dpi = dpi > 0 ? dpi : State().dpi;
+}
 
 } // namespace Screen
 

@@ -5,7 +5,9 @@
 
 namespace game {
 
-void AdsLogger::Log(std::string_view message) { engine::Log::Info("AdsIntegration | {}", message); }
+void AdsLogger::Log(std::string_view message) {
+    engine::Log::Info("AdsIntegration | {}", message);
+}
 
 void AdsManager::Awake() {
     SingletonComponent::Awake();

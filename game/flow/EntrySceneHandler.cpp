@@ -13,15 +13,19 @@ void EntrySceneHandler::Awake() {
         return;
     }
     engine::DontDestroyOnLoad(&sceneObject());
-    engine::Engine::Current().GetOrAddModule<engine::TweenManager>().SetCapacity(TWEEN_CAPACITY, SEQUENCE_CAPACITY);
+    engine::Engine::Current().GetOrAddModule<engine::TweenManager>().SetCapacity(TWEEN_CAPACITY,
+                                                                                 SEQUENCE_CAPACITY);
     if (!analytics) {
-        engine::Log::Error("EntrySceneHandler has no Analytics to wait for; the game cannot leave the entry scene");
+        engine::Log::Error(
+            "EntrySceneHandler has no Analytics to wait for; the game cannot leave the entry scene");
         return;
     }
     analytics->SDKInitLaunchedEvent.Subscribe(this, &EntrySceneHandler::OnSDKInitLaunched);
 }
 
-void EntrySceneHandler::OnSDKInitLaunched() { StartRoutine(StartRoutine_()); }
+void EntrySceneHandler::OnSDKInitLaunched() {
+    StartRoutine(StartRoutine_());
+}
 
 engine::Routine EntrySceneHandler::StartRoutine_() {
     // A phone game asks for as many frames as the screen gives and keeps the screen awake.

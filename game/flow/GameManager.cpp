@@ -11,7 +11,9 @@
 namespace game {
 
 namespace {
-engine::StoredSettings& Settings() { return engine::Engine::Current().settings(); }
+engine::StoredSettings& Settings() {
+    return engine::Engine::Current().settings();
+}
 } // namespace
 
 void GameManager::Awake() {
@@ -24,7 +26,9 @@ void GameManager::Awake() {
     }
 }
 
-void GameManager::Start() { AdsManager::SetBanner(true); }
+void GameManager::Start() {
+    AdsManager::SetBanner(true);
+}
 
 void GameManager::StartGame() {
     isLevelActive = true;
@@ -63,7 +67,9 @@ void GameManager::NextStage() {
     LoadScene(target);
 }
 
-void GameManager::RestartStage() { LoadScene(engine::SceneManager::GetActiveScene().buildIndex()); }
+void GameManager::RestartStage() {
+    LoadScene(engine::SceneManager::GetActiveScene().buildIndex());
+}
 
 int GameManager::RandomStage() const {
     // Integer range [1, count): the last build index included, the entry scene never.
@@ -76,6 +82,8 @@ void GameManager::LoadScene(int targetScene) {
     engine::SceneManager::LoadScene(targetScene);
 }
 
-int GameManager::GetTotalStagePlayed() { return Settings().GetInt(cumulativeStagePlayedKey, 1); }
+int GameManager::GetTotalStagePlayed() {
+    return Settings().GetInt(cumulativeStagePlayedKey, 1);
+}
 
 } // namespace game

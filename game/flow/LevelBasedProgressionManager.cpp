@@ -9,12 +9,15 @@
 namespace game {
 
 namespace {
-engine::StoredSettings& Settings() { return engine::Engine::Current().settings(); }
+engine::StoredSettings& Settings() {
+    return engine::Engine::Current().settings();
+}
 } // namespace
 
 void LevelBasedProgressionManager::Start() {
     if (GameManager::instance) {
-        GameManager::instance->LevelSuccessEvent.Subscribe(this, &LevelBasedProgressionManager::OnLevelSuccess);
+        GameManager::instance->LevelSuccessEvent.Subscribe(this,
+                                                           &LevelBasedProgressionManager::OnLevelSuccess);
     }
 }
 
@@ -34,13 +37,17 @@ int LevelBasedProgressionManager::GetNextLevelIndex() {
     return GetRandomizedLevelIndex();
 }
 
-int LevelBasedProgressionManager::GetTotalLevelsPlayed() { return Settings().GetInt(totalLevelsPlayedKey, 1); }
+int LevelBasedProgressionManager::GetTotalLevelsPlayed() {
+    return Settings().GetInt(totalLevelsPlayedKey, 1);
+}
 
 int LevelBasedProgressionManager::GetRandomizedLevelIndex() {
     return engine::Random::Range(Settings().GetInt(firstLevelIndexKey, 1),
                                  engine::SceneManager::sceneCountInBuildSettings());
 }
 
-bool LevelBasedProgressionManager::AreLevelsRandomized() { return Settings().GetInt(levelsAreRandomizedKey, 0) == 1; }
+bool LevelBasedProgressionManager::AreLevelsRandomized() {
+    return Settings().GetInt(levelsAreRandomizedKey, 0) == 1;
+}
 
 } // namespace game

@@ -11,13 +11,15 @@ namespace game {
 
 namespace {
 
-engine::StoredSettings& Settings() { return engine::Engine::Current().settings(); }
+engine::StoredSettings& Settings() {
+    return engine::Engine::Current().settings();
+}
 
-template <class Loader>
-void ListenForStartDelay(Loader* loader) {
+template <class Loader> void ListenForStartDelay(Loader* loader) {
     auto* handler = loader->template GetComponent<EntrySceneHandler>();
     if (handler == nullptr) {
-        engine::Log::Error("{} needs an EntrySceneHandler on '{}'", engine::TypeNameOf(*loader), loader->name());
+        engine::Log::Error("{} needs an EntrySceneHandler on '{}'", engine::TypeNameOf(*loader),
+                           loader->name());
         return;
     }
     handler->StartDelayFinishedEvent.Subscribe(loader, &Loader::OnLoadingFinished);
@@ -41,12 +43,14 @@ void LoadStoredIndex(int index, const char* key) {
 // --- TargetSceneLoader ---
 
 void TargetSceneLoader::Awake() {
-    targetIndex =
-        Settings().GetInt(GameManager::lastPlayedStageKey, engine::SceneManager::GetActiveScene().buildIndex() + 1);
+    targetIndex = Settings().GetInt(GameManager::lastPlayedStageKey,
+                                    engine::SceneManager::GetActiveScene().buildIndex() + 1);
     ListenForStartDelay(this);
 }
 
-void TargetSceneLoader::OnLoadingFinished() { LoadStoredIndex(targetIndex, GameManager::lastPlayedStageKey); }
+void TargetSceneLoader::OnLoadingFinished() {
+    LoadStoredIndex(targetIndex, GameManager::lastPlayedStageKey);
+}
 
 // --- LevelBasedProgressionLoader ---
 
@@ -61,12 +65,17 @@ void LevelBasedProgressionLoader::OnLoadingFinished() {
 
 // --- TutorialSceneLoader ---
 
-void TutorialSceneLoader::Awake() { ListenForStartDelay(this); }
-
-void TutorialSceneLoader::OnLoadingFinished() {
-    engine::SceneManager::LoadScene(Settings().GetInt(tutorialCompletedKey, 0) == 1 ? menuIndex : tutorialIndex);
+void TutorialSceneLoader::Awake() {
+    ListenForStartDelay(this);
 }
 
-void TutorialSceneLoader::MarkTutorialDone() { Settings().SetInt(tutorialCompletedKey, 1); }
+void TutorialSceneLoader::OnLoadingFinished() {
+    engine::SceneManager::LoadScene(Settings().GetInt(tutorialCompletedKey, 0) == 1 ? menuIndex
+                                                                                    : tutorialIndex);
+}
+
+void TutorialSceneLoader::MarkTutorialDone() {
+    Settings().SetInt(tutorialCompletedKey, 1);
+}
 
 } // namespace game

@@ -32,7 +32,8 @@ protected:
 /// Opens the tutorial scene until the tutorial has been marked done, then the menu scene.
 class TutorialSceneLoader : public engine::Component {
 public:
-    TutorialSceneLoader(int tutorialIndex = 1, int menuIndex = 2) : tutorialIndex(tutorialIndex), menuIndex(menuIndex) {}
+    TutorialSceneLoader(int tutorialIndex = 1, int menuIndex = 2)
+        : tutorialIndex(tutorialIndex), menuIndex(menuIndex) {}
 
     static constexpr const char* tutorialCompletedKey = "n_isTutorialCompleted";
 

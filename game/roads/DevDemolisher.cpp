@@ -19,7 +19,8 @@ BreakableObject* DevDemolisher::PickTarget() {
             continue;
         }
         for (const engine::Ref<GridCell>& neighbour : road->GetCellNeighbors(false)) {
-            auto* breakable = neighbour ? dynamic_cast<BreakableObject*>(neighbour->GetCellElement()) : nullptr;
+            auto* breakable =
+                neighbour ? dynamic_cast<BreakableObject*>(neighbour->GetCellElement()) : nullptr;
             if (breakable == nullptr || !breakable->IsValidTarget()) {
                 continue;
             }

@@ -3,15 +3,15 @@
 #include "engine/core/Engine.h"
 #include "engine/files/DataFolder.h"
 #include "engine/log/Log.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/car/CarInstaller.h"
 #include "game/demolition/EffectManager.h"
 #include "game/economy/BuffManager.h"
@@ -20,8 +20,8 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameStarter.h"
 #include "game/flow/SceneLoaders.h"
-#include "game/persistence/GameVersionHandler.h"
 #include "game/grid/GridManager.h"
+#include "game/persistence/GameVersionHandler.h"
 #include "game/persistence/LevelProgressSaver.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/CameraController.h"
@@ -31,9 +31,9 @@
 #include "game/presentation/TouchSurface.h"
 #include "game/roads/DevDemolisher.h"
 #include "game/roads/RoadLoopInstaller.h"
-#include "game/toolkit/AmbianceManager.h"
 #include "game/scenes/StageLoader.h"
 #include "game/services/Analytics.h"
+#include "game/toolkit/AmbianceManager.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -163,24 +163,28 @@ GameBuild MakeGameBuild(const std::string& stagesFolder, const StageOptions& opt
             continue;
         }
         build.stageFiles.push_back(file);
-        build.scenes.push_back(MakeStageSceneBuilder(std::move(loaded.stage), std::move(loaded.breakables), StageManagers(options)));
+        build.scenes.push_back(MakeStageSceneBuilder(std::move(loaded.stage), std::move(loaded.breakables),
+                                                     StageManagers(options)));
     }
     return build;
 }
 
-bool MakeSingleStageScene(const std::string& stageFile, engine::SceneBuilder& out, const StageOptions& options) {
+bool MakeSingleStageScene(const std::string& stageFile, engine::SceneBuilder& out,
+                          const StageOptions& options) {
     StageLoadResult loaded = LoadStage(stageFile);
     if (!loaded.ok()) {
         Log::Error("Stage file '{}' is broken:", stageFile);
         LogFaults(loaded.faults);
         return false;
     }
-    out = MakeStageSceneBuilder(std::move(loaded.stage), std::move(loaded.breakables), StageManagers(options));
+    out =
+        MakeStageSceneBuilder(std::move(loaded.stage), std::move(loaded.breakables), StageManagers(options));
     return true;
 }
 
 std::string DefaultContentFolder() {
-    if (const char* fromEnvironment = std::getenv("DEMOLITION_CONTENT"); fromEnvironment != nullptr && *fromEnvironment) {
+    if (const char* fromEnvironment = std::getenv("DEMOLITION_CONTENT");
+        fromEnvironment != nullptr && *fromEnvironment) {
         return fromEnvironment;
     }
     return JoinPath(DEMOLITION_SOURCE_DIR, "content");

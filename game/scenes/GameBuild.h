@@ -36,7 +36,8 @@ struct GameBuild {
 GameBuild MakeGameBuild(const std::string& stagesFolder, const StageOptions& options = {});
 
 /// A scene outside the build list that opens one stage file; refused (false, faults logged) when broken.
-bool MakeSingleStageScene(const std::string& stageFile, engine::SceneBuilder& out, const StageOptions& options = {});
+bool MakeSingleStageScene(const std::string& stageFile, engine::SceneBuilder& out,
+                          const StageOptions& options = {});
 
 /// The content folder: $DEMOLITION_CONTENT when set, else the content/ folder of the source tree.
 std::string DefaultContentFolder();

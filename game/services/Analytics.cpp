@@ -24,7 +24,9 @@ void Analytics::Start() {
     SDKInitLaunchedEvent.Invoke();
 }
 
-void Analytics::Log(std::string_view message) { engine::Log::Info("(Analytics) {}", message); }
+void Analytics::Log(std::string_view message) {
+    engine::Log::Info("(Analytics) {}", message);
+}
 
 void Analytics::LogGenericEvent(std::string_view eventName) {
     Log(eventName);

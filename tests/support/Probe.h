@@ -15,7 +15,8 @@ struct Journal {
     std::vector<std::string> Only(const std::string& what) const {
         std::vector<std::string> out;
         for (const auto& line : lines) {
-            if (line.size() > what.size() && line.compare(line.size() - what.size(), what.size(), what) == 0) {
+            if (line.size() > what.size() &&
+                line.compare(line.size() - what.size(), what.size(), what) == 0) {
                 out.push_back(line);
             }
         }

@@ -11,7 +11,9 @@ using testing_support::Probe;
 
 namespace {
 
-std::vector<std::string> Lines(std::initializer_list<const char*> lines) { return {lines.begin(), lines.end()}; }
+std::vector<std::string> Lines(std::initializer_list<const char*> lines) {
+    return {lines.begin(), lines.end()};
+}
 
 struct LifecycleTest : ::testing::Test {
     Journal journal; // outlives the host: teardown callbacks still write to it
@@ -30,7 +32,8 @@ struct LifecycleTest : ::testing::Test {
 TEST_F(LifecycleTest, EverySceneAwakeRunsBeforeAnyStartAndStartBeforeFirstUpdate) {
     LoadTwoProbeScene();
     host.Step();
-    const std::vector<std::string> expectedStart = Lines({"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable", "A.Start", "B.Start"});
+    const std::vector<std::string> expectedStart =
+        Lines({"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable", "A.Start", "B.Start"});
     ASSERT_GE(journal.lines.size(), expectedStart.size());
     EXPECT_EQ(std::vector<std::string>(journal.lines.begin(), journal.lines.begin() + 6), expectedStart);
     // Within a frame: fixed steps, then every Update, then every LateUpdate.

@@ -1,5 +1,5 @@
-#include "engine/backend/HeadlessHost.h"
 #include "engine/events/Event.h"
+#include "engine/backend/HeadlessHost.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +88,8 @@ TEST(Event, SubscriptionBoundToAComponentDiesWithIt) {
     EXPECT_EQ(listener->received, 5);
     Destroy(&listener->sceneObject());
     host.Step();
-    longLived.Invoke(1); // would call into freed memory if the handler were kept (the sanitizer build sees it)
+    longLived.Invoke(
+        1); // would call into freed memory if the handler were kept (the sanitizer build sees it)
     EXPECT_EQ(longLived.Count(), 0u);
 }
 

@@ -130,7 +130,8 @@ TEST_F(RoutineTest, AwaitingARoutineResumesWhenItEnds) {
     runner->Run(parent());
     EXPECT_EQ(trace, (std::vector<std::string>{"parent begins", "child begins"}));
     host.StepFrames(3);
-    EXPECT_EQ(trace, (std::vector<std::string>{"parent begins", "child begins", "child ends", "parent resumes"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"parent begins", "child begins", "child ends", "parent resumes"}));
 }
 
 TEST_F(RoutineTest, StopOnDestroyAndOnDeactivationButNotOnDisable) {

@@ -1,5 +1,5 @@
-#include "engine/backend/HeadlessHost.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/backend/HeadlessHost.h"
 #include "support/Probe.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +16,15 @@ struct SceneManagerTest : ::testing::Test {
 
     void SetUp() override {
         SceneManager::SetBuildList({
-            {"Entry", [this](Scene& scene) {
+            {"Entry",
+             [this](Scene& scene) {
                  SceneObject* keeper = scene.Create("Keeper");
                  keeper->AddComponent<Probe>(journal, "Keeper");
                  DontDestroyOnLoad(keeper);
                  scene.Create("EntryOnly")->AddComponent<Probe>(journal, "Entry");
              }},
-            {"Stage", [this](Scene& scene) { scene.Create("StageOnly")->AddComponent<Probe>(journal, "Stage"); }},
+            {"Stage",
+             [this](Scene& scene) { scene.Create("StageOnly")->AddComponent<Probe>(journal, "Stage"); }},
         });
     }
 };
@@ -37,7 +39,7 @@ TEST_F(SceneManagerTest, LoadHappensAtTheEndOfTheFrameAndKeepsOnlyKeptObjects) {
     journal.lines.clear();
     SceneManager::LoadScene(1);
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Entry"); // not yet: asked between frames, it
-    host.Step();                                                // happens as the next frame begins
+    host.Step();                                               // happens as the next frame begins
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 1);
     EXPECT_EQ(journal.Count("Entry.OnDestroy"), 1u);
     EXPECT_EQ(journal.Count("Keeper.OnDestroy"), 0u);

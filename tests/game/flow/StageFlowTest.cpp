@@ -24,20 +24,20 @@ namespace {
 
 /// A build of the entry scene and `stages` stage scenes, each stage with its GameManager and starter.
 void UseBuild(int stages, bool autoStart) {
-        std::vector<SceneBuilder> builds;
-        builds.push_back({"Entry", [](Scene& scene) {
-                              auto* analytics = scene.Create("Analytics")->AddComponent<Analytics>();
-                              SceneObject* entry = scene.Create("EntryScene");
-                              entry->AddComponent<EntrySceneHandler>(analytics);
-                              entry->AddComponent<TargetSceneLoader>();
+    std::vector<SceneBuilder> builds;
+    builds.push_back({"Entry", [](Scene& scene) {
+                          auto* analytics = scene.Create("Analytics")->AddComponent<Analytics>();
+                          SceneObject* entry = scene.Create("EntryScene");
+                          entry->AddComponent<EntrySceneHandler>(analytics);
+                          entry->AddComponent<TargetSceneLoader>();
+                      }});
+    for (int i = 1; i <= stages; ++i) {
+        builds.push_back({"Stage" + std::to_string(i), [autoStart](Scene& scene) {
+                              scene.Create("GameManager")->AddComponent<GameManager>();
+                              scene.Create("Starter")->AddComponent<GameStarter>(autoStart);
                           }});
-        for (int i = 1; i <= stages; ++i) {
-            builds.push_back({"Stage" + std::to_string(i), [autoStart](Scene& scene) {
-                                  scene.Create("GameManager")->AddComponent<GameManager>();
-                                  scene.Create("Starter")->AddComponent<GameStarter>(autoStart);
-                              }});
-        }
-        SceneManager::SetBuildList(std::move(builds));
+    }
+    SceneManager::SetBuildList(std::move(builds));
 }
 
 /// The build above on a fresh data folder with real settings and files.
@@ -86,7 +86,8 @@ TEST_F(StageFlowTest, NextStageWalksTheBuildThenTurnsRandomAfterTheLast) {
     StepUntilStage(2);
     EXPECT_EQ(settings().GetInt(GameManager::lastPlayedStageKey), 2);
     EXPECT_EQ(settings().GetInt(GameManager::cumulativeStagePlayedKey), 2);
-    EXPECT_TRUE(log.Contains(LogLevel::Info, "(Analytics) LevelCompleted:1")); // the count before the increment
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Info, "(Analytics) LevelCompleted:1")); // the count before the increment
 
     GameManager::instance->NextStage();
     StepUntilStage(3);
@@ -174,9 +175,8 @@ TEST_F(StageFlowTest, LevelEventsRunInOrder) {
     GameManager& manager = *GameManager::instance;
     std::vector<std::string> events;
     manager.LevelStartedEvent.Subscribe([&] { events.push_back("started"); });
-    manager.LevelEndedEvent.Subscribe([&] {
-        events.push_back(manager.isLevelActive ? "ended while active" : "ended");
-    });
+    manager.LevelEndedEvent.Subscribe(
+        [&] { events.push_back(manager.isLevelActive ? "ended while active" : "ended"); });
     manager.LevelSuccessEvent.Subscribe([&] { events.push_back("success"); });
     manager.LevelFailedEvent.Subscribe([&] { events.push_back("failed"); });
     manager.StartGame();
@@ -221,7 +221,8 @@ TEST_F(StageFlowTest, AStageAsksForTheBannerAndIsToldNoManagerIsThere) {
     LogCapture log;
     SceneManager::LoadScene(1);
     host.Step();
-    EXPECT_TRUE(log.Contains(LogLevel::Info, "AdsIntegration | AdsManager instance is null, ignoring banner request."));
+    EXPECT_TRUE(log.Contains(LogLevel::Info,
+                             "AdsIntegration | AdsManager instance is null, ignoring banner request."));
 }
 
 TEST_F(StageFlowTest, LevelBasedProgressionCountsSuccessesAndTurnsRandomAfterTheLast) {
