@@ -100,9 +100,7 @@ void AddStageView(Scene& scene, const StageDef& stage) {
     ground->transform().SetPosition({0, -0.16f, 0});
     ground->AddComponent<MeshFilter>(
         MeshBuilder::Box({side + 1.5f, 0.3f, side + 1.5f}, Color{0.48f, 0.72f, 0.38f, 1}));
-    auto material = std::make_shared<Material>(Shader::TOON_OPAQUE);
-    material->SetColor("_tint", Color::White());
-    ground->AddComponent<MeshRenderer>(material);
+    ground->AddComponent<MeshRenderer>(std::make_shared<Material>(Shader::TOON_OPAQUE));
 }
 
 } // namespace

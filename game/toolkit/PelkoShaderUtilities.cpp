@@ -8,9 +8,6 @@ namespace game {
 
 namespace {
 
-/// Near black with a cool cast, so an outline reads as a drawn line rather than a hole.
-constexpr engine::Color OUTLINE_COLOR{0.08f, 0.07f, 0.1f, 1.0f};
-
 bool DeclaresAll(const engine::Shader& shader, const engine::ShaderPropertySet& wanted) {
     for (const auto& [id, value] : wanted.floats()) {
         if (!shader.HasProperty(id)) {
@@ -53,8 +50,8 @@ void EnsureVariant(std::string_view name, const std::shared_ptr<const engine::Sh
     if (found != nullptr && DeclaresAll(*found, wanted)) {
         return;
     }
-    // The registry starts with the engine's bare toon variants, which declare nothing; without the
-    // declarations a fresh toon material would read a black tint and zero alpha and not show at all.
+    // A variant registered under a toon name without the declarations would make a fresh toon material
+    // read a black tint and zero alpha and not show at all.
     const engine::Shader& base = found != nullptr ? *found : *builtin;
     engine::ShaderDef def;
     def.name = std::string(name);
@@ -91,22 +88,8 @@ bool PelkoShaderUtilities::UsesShader(const engine::Material& material, PelkoSha
 // --- Declared values ---
 
 const engine::ShaderPropertySet& PelkoShaderUtilities::ToonDefaults() {
-    // Constant data keyed by the process-wide ids, so one copy serves every engine context.
-    static const engine::ShaderPropertySet DEFAULTS = [] {
-        engine::ShaderPropertySet set;
-        set.SetColor(PelkoToonKeywords::tint, engine::Color::White());
-        set.SetTexture(PelkoToonKeywords::texture, nullptr);
-        set.SetColor(PelkoToonKeywords::maskColor, engine::Color::Clear());
-        set.SetFloat(PelkoToonKeywords::exposure, 1.0f);
-        set.SetFloat(PelkoToonKeywords::alpha, 1.0f);
-        set.SetFloat(PelkoToonKeywords::pulse, 0.0f);
-        set.SetColor(PelkoToonKeywords::pulseColor, engine::Color::White());
-        set.SetColor(PelkoPassKeywords::outlineColor, OUTLINE_COLOR);
-        set.SetFloat(PelkoPassKeywords::outlineThickness, 0.0f);
-        set.SetFloat(PelkoPassKeywords::outlineAlpha, 1.0f);
-        return set;
-    }();
-    return DEFAULTS;
+    // The engine's built-in opaque variant declares the toon properties; one list serves both sides.
+    return engine::BuiltinToonOpaqueShader()->defaults();
 }
 
 void PelkoShaderUtilities::RegisterToonShaders() {
