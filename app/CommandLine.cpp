@@ -32,10 +32,14 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     cli.add_option("--scene", options.scene, "Open a built-in scene instead of the game")
         ->check(CLI::IsMember({"showcase"}));
     cli.add_option("--screenshot", options.screenshot, "Write the last frame to this PNG file");
+    cli.add_flag("--autoplay", options.autoplay,
+                 "Let the bot play: it drives, unloads at the station, buys upgrades and clears the cities "
+                 "(headless: until every stage is cleared or --frames run out)");
     cli.add_option("--max-fps", options.maxFps, "Frame-rate cap of a window run (0: none)")
         ->check(CLI::Range(0, 100000));
     try {
         cli.parse(argc, argv);
+        options.noArguments = argc <= 1;
     } catch (const CLI::CallForHelp&) {
         std::cout << cli.help();
         result.exitCode = 0;

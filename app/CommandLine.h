@@ -33,6 +33,10 @@ struct Options {
     bool devHold = false;
     /// Development: seconds between automatic knock-downs of breakables beside the road (0: none).
     float devDemolish = 0;
+    /// The autoplay bot plays instead of the player.
+    bool autoplay = false;
+    /// Nothing was given on the command line (a run without a display then lets the bot play).
+    bool noArguments = false;
     /// Frame-rate cap of a window run; unset paces by the display, 0 lifts the cap.
     std::optional<int> maxFps;
 };

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/ShowcaseScene.h"
+#include "app/bot/AutoplayBot.h"
 
 #include "engine/backend/HeadlessHost.h"
 #include "engine/backend/sdl/SdlHost.h"
@@ -22,6 +23,8 @@ namespace {
 
 // Ten simulated seconds when no frame count is given.
 constexpr int DEFAULT_HEADLESS_FRAMES = 600;
+// Four simulated hours: far beyond what the bot needs for every shipped stage.
+constexpr int AUTOPLAY_FRAME_BOUND = 4 * 3600 * 60;
 
 /// Holds a finger in the middle of the play area once a stage has opened (development): the first
 /// press starts the level and the car drives for as long as it is held.
@@ -53,12 +56,13 @@ private:
 /// Prints a line whenever a scene opens and one status line per simulated second.
 class StatusReporter {
 public:
-    StatusReporter(engine::Engine& engine, const game::GameBuild& build) : engine_(engine), build_(build) {
+    StatusReporter(engine::Engine& engine, const game::GameBuild& build, bool statusLines = true)
+        : engine_(engine), build_(build), statusLines_(statusLines) {
         engine::SceneManager::sceneLoaded().Subscribe([this](engine::Scene& scene) { Opened(scene); });
     }
 
     void AfterFrame() {
-        if (engine::Time::timeAsDouble() + 1e-9 < nextReport_) {
+        if (!statusLines_ || engine::Time::timeAsDouble() + 1e-9 < nextReport_) {
             return;
         }
         nextReport_ += 1;
@@ -88,6 +92,7 @@ private:
 
     engine::Engine& engine_;
     const game::GameBuild& build_;
+    bool statusLines_;
     double nextReport_ = 1;
 };
 
@@ -154,17 +159,25 @@ int Run(const app::Options& options) {
         window.seed = options.seed;
         window.dataFolder = dataFolder;
         std::unique_ptr<StatusReporter> reporter;
+        std::unique_ptr<app::AutoplayBot> bot;
         FingerHolder finger(options.devHold);
         bool opened = true;
         const int code = engine::RunWindowed(
             window,
             [&] {
-                reporter = std::make_unique<StatusReporter>(engine::Engine::Current(), build);
+                reporter =
+                    std::make_unique<StatusReporter>(engine::Engine::Current(), build, !options.autoplay);
+                if (options.autoplay) {
+                    bot = std::make_unique<app::AutoplayBot>(app::AutoplayBot::Options{.out = &std::cout});
+                }
                 opened = OpenFirstScene(options, build);
             },
             [&] {
                 if (reporter) {
                     reporter->AfterFrame();
+                }
+                if (bot) {
+                    bot->AfterFrame();
                 }
                 finger.AfterFrame();
             });
@@ -174,21 +187,46 @@ int Run(const app::Options& options) {
         engine::Log::Info("No display to open a window on; running headless.");
     }
 
+    // Without a display and without arguments there is nobody to play: the bot plays.
+    const bool autoplay = options.autoplay || options.noArguments;
     engine::HeadlessHost host({.seed = options.seed, .dataFolder = dataFolder});
     engine::Engine& engine = host.engine();
-    StatusReporter reporter(engine, build);
+    StatusReporter reporter(engine, build, !autoplay);
     FingerHolder finger(options.devHold);
+    std::unique_ptr<app::AutoplayBot> bot;
+    if (autoplay) {
+        bot = std::make_unique<app::AutoplayBot>(app::AutoplayBot::Options{.out = &std::cout});
+    }
     if (!OpenFirstScene(options, build)) {
         return 1;
     }
-    const int frames = options.frames.value_or(DEFAULT_HEADLESS_FRAMES);
-    for (int i = 0; i < frames; ++i) {
+    // The bot plays until every stage of the run has been cleared once, within a generous bound.
+    const size_t stagesToClear = options.stage.empty() ? build.stageFiles.size() : 1;
+    const int frames = options.frames.value_or(autoplay ? AUTOPLAY_FRAME_BOUND : DEFAULT_HEADLESS_FRAMES);
+    int ran = 0;
+    for (; ran < frames; ++ran) {
         host.Step();
         reporter.AfterFrame();
         finger.AfterFrame();
+        if (bot) {
+            bot->AfterFrame();
+            if (!options.frames && bot->clearedStages().size() >= stagesToClear) {
+                ++ran;
+                break;
+            }
+        }
+    }
+    if (bot) {
+        const auto& cleared = bot->clearedStages();
+        fmt::print("[bot] {} of {} stages cleared in {:.0f} s of play\n", cleared.size(), stagesToClear,
+                   engine::Time::time());
+        if (!options.frames && cleared.size() < stagesToClear) {
+            engine::Log::Error("The bot did not clear every stage within {} frames", frames);
+            return 1;
+        }
     }
     const engine::Scene& scene = engine::SceneManager::GetActiveScene();
-    fmt::print("[game] done: {} frames, {:.2f} s simulated, in scene {} '{}' ({}), data in {}\n", frames,
+    fmt::print("[game] done: {} frames, {:.2f} s simulated, in scene {} '{}' ({}), data in {}\n", ran,
                engine::Time::time(), scene.buildIndex(), scene.name(), options.dev ? "dev" : "release",
                engine.dataFolder());
     return 0;

@@ -1,10 +1,22 @@
 #include "game/economy/ResourceController.h"
 
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
+#include "engine/math/Quaternion.h"
+#include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/UiTweens.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Screen.h"
+#include "game/economy/IconCopy.h"
 #include "game/flow/GameManager.h"
 #include "game/persistence/SaveUtility.h"
+#include "game/presentation/CameraManager.h"
+#include "game/services/Logger.h"
+
+#include <algorithm>
 
 namespace game {
 
@@ -12,6 +24,20 @@ namespace {
 const engine::Color GAIN_COLOR{0, 1, 0, 1};
 const engine::Color LOSS_COLOR{1, 0, 0, 1};
 const engine::Color COUNTER_COLOR{1, 1, 1, 1};
+
+/// The label among the icon's children (not the icon itself), the one only flying copies show.
+engine::Text* IconLabel(const engine::RectTransform& icon) {
+    for (const engine::Transform* child : icon.transform().children()) {
+        if (auto* label = child->sceneObject().GetComponentInChildren<engine::Text>(true)) {
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+engine::Vector2 Flat(const engine::Vector3& point) {
+    return {point.x, point.y};
+}
 } // namespace
 
 ResourceController::ResourceController(ResourceType resourceType, engine::Text* countText,
@@ -20,6 +46,15 @@ ResourceController::ResourceController(ResourceType resourceType, engine::Text* 
 
 void ResourceController::Awake() {
     saveName_ = "n_" + ResourceTypeName(resourceType_) + "_resc";
+    if (engine::RectTransform* icon = resourceIcon_.Get()) {
+        if (const auto* image = icon->GetComponent<engine::Image>()) {
+            iconSprite_ = image->sprite;
+        }
+        // The HUD icon itself never shows an amount; its copies inherit the empty label.
+        if (engine::Text* label = IconLabel(*icon)) {
+            label->SetText("");
+        }
+    }
     // A missing or unreadable record (the latter logged by SaveUtility) starts the currency at zero.
     if (!SaveUtility::TryLoadFromDisk(saveName_, data_)) {
         data_ = ResourceData{};
@@ -51,6 +86,17 @@ void ResourceController::Update() {
     lastSaveTimestamp_ = now + SAVE_INTERVAL;
     SaveUtility::SaveToDisk(data_, saveName_);
     ResourceChangedDelayedEvent.Invoke(this);
+}
+
+void ResourceController::OnDestroy() {
+    // Copies in flight belong to this controller's animation; without it they would hang in the HUD
+    // (a payment's copy waits for the flight to hide it).
+    for (const engine::Ref<engine::RectTransform>& copy : flyingIcons_) {
+        if (engine::RectTransform* live = copy.Get()) {
+            engine::Destroy(&live->sceneObject());
+        }
+    }
+    flyingIcons_.clear();
 }
 
 void ResourceController::OnLevelAboutToChange() {
@@ -131,6 +177,214 @@ void ResourceController::FlashCounter(const engine::Color& flashColor) {
                 Tween::Scale(*pulsed, 1.0f, 0.2f).SetEase(engine::Ease::OutBack, 2);
             }
         });
+    }
+}
+
+// --- Flying icons ---
+
+std::vector<engine::RectTransform*> ResourceController::FlyingIcons() const {
+    std::vector<engine::RectTransform*> live;
+    for (const engine::Ref<engine::RectTransform>& copy : flyingIcons_) {
+        if (engine::RectTransform* icon = copy.Get();
+            icon != nullptr && !icon->sceneObject().IsDestroyRequested()) {
+            live.push_back(icon);
+        }
+    }
+    return live;
+}
+
+engine::RectTransform* ResourceController::MakeFlyingIcon(float targetScale, std::optional<int32_t> label) {
+    engine::RectTransform* icon = resourceIcon_.Get();
+    if (icon == nullptr) {
+        return nullptr;
+    }
+    engine::RectTransform* copy = CopyInterfaceElement(*icon);
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    std::erase_if(flyingIcons_, [](const engine::Ref<engine::RectTransform>& old) { return !old; });
+    flyingIcons_.emplace_back(copy);
+    copy->sceneObject().SetActive(true);
+    if (label) {
+        if (engine::Text* text = IconLabel(*copy)) {
+            if (*label > 0) {
+                text->SetText("+" + std::to_string(*label));
+                text->SetColor(GAIN_COLOR);
+            } else if (*label < 0) {
+                text->SetText(std::to_string(*label));
+                text->SetColor(LOSS_COLOR);
+            } else {
+                text->SetText("");
+            }
+        }
+    }
+    copy->transform().SetLocalScale({0, 0, 0});
+    engine::Tween::Scale(*copy, targetScale, ICON_POP_SECONDS);
+    return copy;
+}
+
+void ResourceController::Arrive(int32_t amount, const std::function<void()>& callback) {
+    ModifyResource(amount);
+    FlashCounter(GAIN_COLOR);
+    if (callback) {
+        callback();
+    }
+}
+
+void ResourceController::Collect(engine::RectTransform& copy, int32_t amount,
+                                 std::function<void()> callback) {
+    namespace Tween = engine::Tween;
+    const float delay = engine::Random::Range(COLLECT_MIN_DELAY, COLLECT_MAX_DELAY);
+    // The copy shares the icon's parent and anchors, so the icon's anchored position is the counter.
+    const engine::Vector2 home =
+        resourceIcon_.Get() != nullptr ? resourceIcon_->anchoredPosition() : copy.anchoredPosition();
+    engine::Ref<ResourceController> self(this);
+    // The move is linked to the copy: a copy destroyed on the way (its scene unloaded) never arrives, and
+    // a controller gone by then credits nothing, so currency in flight is lost rather than doubled.
+    Tween::AnchorMove(copy, home, COLLECT_MOVE_SECONDS)
+        .SetDelay(delay)
+        .SetEase(engine::Ease::OutCubic)
+        .OnComplete([self, amount, callback = std::move(callback)] {
+            if (ResourceController* controller = self.Get()) {
+                controller->Arrive(amount, callback);
+            }
+        });
+    Tween::Scale(copy, 0.0f, COLLECT_SHRINK_SECONDS).SetDelay(COLLECT_SHRINK_AFTER);
+    engine::Destroy(&copy.sceneObject(), COLLECT_LIFETIME);
+}
+
+void ResourceController::AddScatteredResource(int32_t amount, const engine::Vector3& worldPos,
+                                              int32_t iconCount, float scatterScale,
+                                              std::function<void()> callback) {
+    if (iconCount <= 0) {
+        return;
+    }
+    const engine::Camera* camera = engine::Camera::main();
+    if (camera == nullptr || resourceIcon_.Get() == nullptr) {
+        // Nothing to fly through; the player still gets what was earned.
+        NamedLogger("ResourceController")
+            .LogWarning("no camera or icon for flying " + ResourceTypeName(resourceType_) +
+                        "; credited at once");
+        Arrive(amount, callback);
+        return;
+    }
+    const engine::Vector2 origin = Flat(camera->WorldToScreenPoint(worldPos));
+    const auto screenWidth = static_cast<float>(engine::Screen::width());
+    engine::Ref<ResourceController> self(this);
+    for (int32_t i = 0; i < iconCount; ++i) {
+        engine::RectTransform* copy = MakeFlyingIcon(BURST_ICON_SCALE, std::nullopt);
+        if (copy == nullptr) {
+            continue;
+        }
+        copy->SetAnchoredPosition(AnchoredPositionAt(*copy, origin));
+        const float angle = engine::Random::Range(0.0f, 360.0f);
+        const engine::Vector3 direction =
+            engine::Quaternion::AngleAxis(angle, engine::Vector3::Forward()) * engine::Vector3::Up();
+        const float distance =
+            engine::Random::Range(BURST_MIN_DISTANCE, BURST_MAX_DISTANCE) * screenWidth * scatterScale;
+        const float seconds =
+            BURST_SECONDS + engine::Random::Range(-BURST_SECONDS_SPREAD, BURST_SECONDS_SPREAD);
+        const engine::Vector2 burstEnd = AnchoredPositionAt(*copy, origin + Flat(direction) * distance);
+        // Only the last icon carries the amount, so the whole burst credits exactly once.
+        const bool last = i == iconCount - 1;
+        engine::Ref<engine::RectTransform> copyRef(copy);
+        engine::Tween::AnchorMove(*copy, burstEnd, seconds)
+            .SetEase(engine::Ease::OutBack)
+            .OnComplete([self, copyRef, amount = last ? amount : 0,
+                         callback = last ? callback : std::function<void()>{}] {
+                ResourceController* controller = self.Get();
+                engine::RectTransform* flying = copyRef.Get();
+                if (controller != nullptr && flying != nullptr) {
+                    controller->Collect(*flying, amount, callback);
+                }
+            });
+    }
+}
+
+void ResourceController::AddResource(int32_t amount, const engine::Vector3& worldPos, bool showAmount,
+                                     std::function<void()> callback) {
+    const engine::Camera* camera = CameraManager::GetMainCamera();
+    engine::RectTransform* copy =
+        camera != nullptr
+            ? MakeFlyingIcon(SINGLE_ICON_SCALE, showAmount ? std::optional(amount) : std::nullopt)
+            : nullptr;
+    if (copy == nullptr) {
+        NamedLogger("ResourceController")
+            .LogWarning("no camera or icon for flying " + ResourceTypeName(resourceType_) +
+                        "; credited at once");
+        Arrive(amount, callback);
+        return;
+    }
+    copy->SetAnchoredPosition(AnchoredPositionAt(*copy, Flat(camera->WorldToScreenPoint(worldPos))));
+    Collect(*copy, amount, std::move(callback));
+}
+
+bool ResourceController::TrySpendResource(int32_t amount, engine::Transform* spendTarget,
+                                          std::function<void(engine::Transform*)> callback, bool showAmount) {
+    if (!TrySpendResource(amount)) {
+        return false;
+    }
+    engine::RectTransform* copy =
+        spendTarget != nullptr && sceneObject().activeInHierarchy()
+            ? MakeFlyingIcon(SINGLE_ICON_SCALE, showAmount ? std::optional(-amount) : std::nullopt)
+            : nullptr;
+    if (copy == nullptr) {
+        // Paid either way; without a copy to fly the payment arrives at once.
+        if (callback) {
+            callback(spendTarget);
+        }
+        return true;
+    }
+    engine::Tween::Scale(*copy, 0.0f, PAYOUT_SHRINK_SECONDS).SetDelay(PAYOUT_SHRINK_AFTER);
+    StartRoutine(PayOutFlight(engine::Ref<engine::RectTransform>(copy),
+                              engine::Ref<engine::Transform>(spendTarget), std::move(callback)));
+    return true;
+}
+
+engine::Routine ResourceController::PayOutFlight(engine::Ref<engine::RectTransform> copy,
+                                                 engine::Ref<engine::Transform> target,
+                                                 std::function<void(engine::Transform*)> callback) {
+    co_await engine::WaitSeconds(PAYOUT_WAIT);
+    if (!copy || !target) {
+        if (copy) {
+            engine::Destroy(&copy->sceneObject());
+        }
+        co_return;
+    }
+    const engine::Vector2 start =
+        resourceIcon_.Get() != nullptr ? resourceIcon_->LocalToScreen({0, 0}) : copy->LocalToScreen({0, 0});
+    // The target's point is read again every frame, so a moving target (a button sliding in, a car) is
+    // caught; the squared parameter makes the copy leave slowly and speed up towards it.
+    float elapsed = 0;
+    while (elapsed < PAYOUT_SECONDS) {
+        if (!copy || !target) {
+            // The target went away: there is nothing to arrive at, and no one to call back about it.
+            if (copy) {
+                engine::Destroy(&copy->sceneObject());
+            }
+            co_return;
+        }
+        const float t = std::clamp(elapsed / PAYOUT_SECONDS, 0.0f, 1.0f);
+        const engine::Vector2 end = ScreenPointOf(*target, CameraManager::GetMainCamera());
+        copy->SetAnchoredPosition(AnchoredPositionAt(*copy, engine::Vector2::Lerp(start, end, t * t)));
+        co_await engine::WaitFrames(1);
+        elapsed += engine::Time::deltaTime();
+    }
+    if (!copy || !target) {
+        if (copy) {
+            engine::Destroy(&copy->sceneObject());
+        }
+        co_return;
+    }
+    copy->SetAnchoredPosition(
+        AnchoredPositionAt(*copy, ScreenPointOf(*target, CameraManager::GetMainCamera())));
+    co_await engine::WaitFrames(1);
+    if (copy) {
+        copy->sceneObject().SetActive(false);
+        engine::Destroy(&copy->sceneObject(), PAYOUT_DESTROY_DELAY);
+    }
+    if (target && callback) {
+        callback(target.Get());
     }
 }
 

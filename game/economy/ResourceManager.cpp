@@ -39,4 +39,9 @@ ResourceController* ResourceManager::GetResource(ResourceType resourceType) {
     return found->second.Get();
 }
 
+std::string ResourceManager::GetResourceSprite(ResourceType resourceType) {
+    const ResourceController* controller = GetResource(resourceType);
+    return controller != nullptr ? controller->iconSprite() : std::string{};
+}
+
 } // namespace game

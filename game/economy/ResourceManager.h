@@ -6,6 +6,7 @@
 #include "game/toolkit/SingletonComponent.h"
 
 #include <map>
+#include <string>
 #include <vector>
 
 namespace game {
@@ -16,6 +17,8 @@ public:
     /// The controller of resourceType (where two share a type, the later in child order); none, with an
     /// error logged, when the scene has no controller of that type.
     ResourceController* GetResource(ResourceType resourceType);
+    /// The icon sprite of that type's controller; empty (with the error of GetResource) without one.
+    std::string GetResourceSprite(ResourceType resourceType);
 
 protected:
     void Awake() override;

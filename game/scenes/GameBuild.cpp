@@ -13,14 +13,17 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/car/CarInstaller.h"
+#include "game/collect/CollectInstaller.h"
 #include "game/demolition/EffectManager.h"
 #include "game/economy/BuffManager.h"
 #include "game/economy/StatManager.h"
+#include "game/ending/EndingInstaller.h"
 #include "game/flow/EntrySceneHandler.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameStarter.h"
 #include "game/flow/SceneLoaders.h"
 #include "game/grid/GridManager.h"
+#include "game/hud/HudInstaller.h"
 #include "game/persistence/GameVersionHandler.h"
 #include "game/persistence/LevelProgressSaver.h"
 #include "game/presentation/AudioManager.h"
@@ -34,6 +37,7 @@
 #include "game/scenes/StageLoader.h"
 #include "game/services/Analytics.h"
 #include "game/toolkit/AmbianceManager.h"
+#include "game/upgrades/UpgradeInstaller.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -133,7 +137,15 @@ std::vector<StageManagerInstaller> StageManagers(const StageOptions& options) {
         InstallEffectManager,
         InstallRoadLoop,
         MakeCarInstaller(options.dev),
+        // The car's pile rides on the car, so the collection comes after it.
+        InstallCollection,
         [](Scene& scene, const StageDef& stage, const StageSceneObjects&) { AddStageView(scene, stage); },
+        // The HUD holds the gold the buttons price against; the buttons also look up the car.
+        InstallHud,
+        [](Scene& scene, const StageDef& stage, const StageSceneObjects& objects) {
+            InstallUpgradeButtons(scene, stage, objects);
+        },
+        InstallEnding,
     };
     if (options.dev || options.autoDemolishInterval > 0) {
         installers.push_back([interval = options.autoDemolishInterval](Scene& scene, const StageDef&,

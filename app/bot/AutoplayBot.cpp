@@ -1,0 +1,476 @@
+#include "app/bot/AutoplayBot.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "game/car/CarController.h"
+#include "game/car/CarPart.h"
+#include "game/collect/CollectableController.h"
+#include "game/collect/CollectableHandler.h"
+#include "game/collect/ExchangeManager.h"
+#include "game/collect/StackController.h"
+#include "game/demolition/DemolitionLinks.h"
+#include "game/economy/ResourceController.h"
+#include "game/economy/ResourceManager.h"
+#include "game/flow/GameManager.h"
+#include "game/grid/GridManager.h"
+#include "game/roads/PathManager.h"
+#include "game/upgrades/AddButtonManager.h"
+#include "game/upgrades/CapacityButtonManager.h"
+#include "game/upgrades/MergeButtonManager.h"
+#include "game/upgrades/SpeedButtonManager.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+
+using engine::Vector2;
+
+namespace {
+
+constexpr int DRIVING_FINGER = 3;
+constexpr int TAPPING_FINGER = 4;
+/// The car's front must come this close to the stop point before the finger lifts: the station serves a
+/// stop within 1.2, and a frame's travel has to fit in the margin.
+constexpr float STOP_DISTANCE = 0.9f;
+/// Beyond this distance from the stop point the car has left the station (it serves within 1.2).
+constexpr float LEAVE_DISTANCE = 1.5f;
+/// Frames to wait at the station for the pile to go over before giving up on this stop.
+constexpr int UNLOAD_PATIENCE_FRAMES = 30;
+/// A pile this full is worth a stop even when nothing can be bought with it yet.
+constexpr float WORTHWHILE_PILE_FRACTION = 0.3f;
+/// A cheaper upgrade is bought while saving for a better one only when it costs at most this fraction of
+/// the better one's price.
+constexpr float SIDE_PURCHASE_FRACTION = 0.35f;
+
+game::CollectableHandler* CarPile() {
+    game::CarController* car = game::CarController::instance.Get();
+    return car != nullptr ? car->sceneObject().GetComponentInChildren<game::CollectableHandler>(true)
+                          : nullptr;
+}
+
+int32_t Gold() {
+    game::ResourceManager* resources = game::ResourceManager::instance.Get();
+    game::ResourceController* gold =
+        resources != nullptr ? resources->GetResource(game::ResourceType::Gold) : nullptr;
+    return gold != nullptr ? gold->GetResource() : 0;
+}
+
+int32_t PileValue(const game::CollectableHandler& pile) {
+    int32_t value = 0;
+    for (const engine::Ref<game::CollectableController>& piece : pile.GetStackList()) {
+        if (const game::CollectableController* p = piece.Get()) {
+            value += p->price;
+        }
+    }
+    return value;
+}
+
+/// The middle of a button on the screen, when it can take a tap.
+std::optional<Vector2> TapPointOf(const engine::Button* button) {
+    if (button == nullptr || !button->IsInteractable() || !button->sceneObject().activeInHierarchy()) {
+        return std::nullopt;
+    }
+    const engine::Rect rect = engine::RectTransform::Of(button->sceneObject()).ScreenRect();
+    if (rect.width <= 0 || rect.height <= 0) {
+        return std::nullopt;
+    }
+    return Vector2{rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
+}
+
+template <class Button> const Button* ButtonOf() {
+    return Button::instance.Get();
+}
+
+} // namespace
+
+/// What the bot keeps of the stage being played.
+struct AutoplayBot::StageState {
+    int buildIndex = 0;
+    std::string name;
+    double openedAt = 0;
+    int64_t goldEarned = 0;
+    int32_t destroyed = 0;
+    bool subscribed = false;
+    bool summarised = false;
+};
+
+AutoplayBot::AutoplayBot(Options options) : options_(options) {
+    subscription_ = static_cast<int>(engine::SceneManager::sceneLoaded().Subscribe(
+        [this](engine::Scene& scene) { OnSceneOpened(scene.buildIndex(), scene.name()); }));
+    nextProgress_ = options_.progressInterval;
+}
+
+AutoplayBot::~AutoplayBot() {
+    engine::SceneManager::sceneLoaded().Unsubscribe(static_cast<engine::SubscriptionId>(subscription_));
+}
+
+void AutoplayBot::OnSceneOpened(int buildIndex, const std::string& name) {
+    // A new scene has new objects and no touch: start over with the finger up.
+    fingerDown_ = false;
+    tapPoint_.reset();
+    phase_ = Phase::WaitForStage;
+    leftStation_ = true;
+    phaseFrames_ = 0;
+    stage_ = std::make_unique<StageState>();
+    stage_->buildIndex = buildIndex;
+    stage_->name = name;
+    stage_->openedAt = engine::Time::timeAsDouble();
+}
+
+void AutoplayBot::AfterFrame() {
+    ++phaseFrames_;
+    if (tapPoint_) {
+        // The press went down last frame; release it where it landed so the button takes the click.
+        if (++tapFrames_ >= 2) {
+            engine::Input::InjectTouch(TAPPING_FINGER, engine::TouchPhase::Ended, *tapPoint_);
+            tapPoint_.reset();
+        }
+        return;
+    }
+    WatchStage();
+    switch (phase_) {
+    case Phase::WaitForStage:
+        if (game::GameManager::instance && game::CarController::instance && phaseFrames_ >= 3 &&
+            game::PathManager::instance && game::PathManager::instance->PathIsValid()) {
+            phase_ = Phase::Drive;
+            phaseFrames_ = 0;
+        }
+        break;
+    case Phase::Drive:
+        Drive();
+        break;
+    case Phase::Unload:
+        Unload();
+        break;
+    case Phase::Shop:
+        Shop();
+        break;
+    case Phase::StageEnded:
+        StageEnded();
+        break;
+    }
+    PrintProgress();
+}
+
+void AutoplayBot::WatchStage() {
+    if (!stage_ || stage_->buildIndex <= 0) {
+        return;
+    }
+    if (!stage_->subscribed && game::GridManager::instance && game::ExchangeManager::instance) {
+        stage_->subscribed = true;
+        StageState* state = stage_.get();
+        // The events live on the stage's objects and go with them, as does this state.
+        game::ExchangeManager::instance->AddedResourceAmountEvent.Subscribe(
+            [state](int32_t gold) { state->goldEarned += gold; });
+        game::DemolitionLinks::Current().addedResourceAmountEvent.Subscribe(
+            &game::ExchangeManager::instance->sceneObject(),
+            [state](int32_t gold) { state->goldEarned += gold; });
+        game::GridManager::instance->BreakableObjectDestroyedEvent.Subscribe(
+            [state](game::GridCell*) { ++state->destroyed; });
+    }
+    const game::GameManager* game = game::GameManager::instance.Get();
+    if (phase_ != Phase::StageEnded && phase_ != Phase::WaitForStage && game != nullptr &&
+        !game->isLevelActive && game->isLevelSuccessful) {
+        LiftFinger();
+        phase_ = Phase::StageEnded;
+        phaseFrames_ = 0;
+    }
+}
+
+bool AutoplayBot::WantsToUnload() const {
+    const game::ExchangeManager* station = game::ExchangeManager::instance.Get();
+    const game::CollectableHandler* pile = CarPile();
+    if (station == nullptr || pile == nullptr || !station->isActive) {
+        return false;
+    }
+    const int32_t count = pile->GetStackElementCount();
+    if (count == 0) {
+        return false;
+    }
+    const game::StackController* stack = pile->stackController();
+    const int32_t capacity = stack != nullptr ? std::max(1, stack->maxStackCount) : 1;
+    if (count >= capacity ||
+        static_cast<float>(count) >= WORTHWHILE_PILE_FRACTION * static_cast<float>(capacity)) {
+        return true;
+    }
+    // A small pile is still worth a stop when it pays for the next upgrade.
+    const std::optional<Upgrade> wanted = ChooseUpgrade();
+    return wanted.has_value() || [&] {
+        for (Upgrade upgrade : {Upgrade::Merge, Upgrade::Add, Upgrade::Capacity, Upgrade::Speed}) {
+            if (const std::optional<int32_t> price = PriceOf(upgrade);
+                price && Gold() + PileValue(*pile) >= *price) {
+                return true;
+            }
+        }
+        return false;
+    }();
+}
+
+void AutoplayBot::Drive() {
+    HoldFinger();
+    // Gold from coin breakables can pay for an upgrade between stops: stop where we are and buy it.
+    if (ChooseUpgrade().has_value()) {
+        LiftFinger();
+        phase_ = Phase::Shop;
+        phaseFrames_ = 0;
+        return;
+    }
+    const game::ExchangeManager* station = game::ExchangeManager::instance.Get();
+    const game::CarController* car = game::CarController::instance.Get();
+    if (station == nullptr || car == nullptr || station->CarStopPos() == nullptr ||
+        car->GetEnginePos() == nullptr) {
+        return;
+    }
+    const float distance =
+        engine::Vector3::Distance(station->CarStopPos()->position(), car->GetEnginePos()->position());
+    // The station serves one stop until the car has left it with pieces on the pile.
+    if (distance >= LEAVE_DISTANCE) {
+        leftStation_ = true;
+    }
+    if (leftStation_ && distance < STOP_DISTANCE && WantsToUnload()) {
+        leftStation_ = false;
+        const game::CollectableHandler* pile = CarPile();
+        const game::StackController* stack = pile != nullptr ? pile->stackController() : nullptr;
+        pileWasFullAtLastStop_ = stack != nullptr && pile->GetStackElementCount() >= stack->maxStackCount;
+        LiftFinger();
+        ++stationStops_;
+        phase_ = Phase::Unload;
+        phaseFrames_ = 0;
+    }
+}
+
+void AutoplayBot::Unload() {
+    const game::CollectableHandler* pile = CarPile();
+    if ((pile != nullptr && pile->GetStackElementCount() == 0) || phaseFrames_ >= UNLOAD_PATIENCE_FRAMES) {
+        phase_ = Phase::Shop;
+        phaseFrames_ = 0;
+    }
+}
+
+void AutoplayBot::Shop() {
+    // A tap that spent nothing missed its button (covered, or refused): after a few, stop shopping for a
+    // while rather than standing still for ever.
+    if (goldBeforeTap_ && Gold() >= *goldBeforeTap_) {
+        if (++missedTaps_ >= 3) {
+            shoppingPausedUntil_ = engine::Time::timeAsDouble() + 10;
+            missedTaps_ = 0;
+        }
+    } else if (goldBeforeTap_) {
+        missedTaps_ = 0;
+        ++upgradesBought_;
+    }
+    goldBeforeTap_.reset();
+    // One purchase per visit to this state; the next frame looks again at the new gold and prices.
+    if (const std::optional<Upgrade> upgrade = ChooseUpgrade(); upgrade) {
+        const int32_t gold = Gold();
+        if (PressUpgrade(*upgrade)) {
+            goldBeforeTap_ = gold;
+            return;
+        }
+    }
+    phase_ = Phase::Drive;
+    phaseFrames_ = 0;
+    HoldFinger();
+}
+
+void AutoplayBot::StageEnded() {
+    if (stage_ && !stage_->summarised) {
+        stage_->summarised = true;
+        StageSummary summary;
+        summary.buildIndex = stage_->buildIndex;
+        summary.name = stage_->name;
+        summary.seconds = engine::Time::timeAsDouble() - stage_->openedAt;
+        summary.destroyedBreakables = stage_->destroyed;
+        summary.goldEarned = stage_->goldEarned;
+        if (const game::CarController* car = game::CarController::instance.Get()) {
+            summary.carParts = static_cast<int32_t>(car->GetCarParts().size());
+            summary.topLevel = car->GetMaxMergeableCarPartLevel();
+        }
+        cleared_.push_back(summary);
+        if (options_.out != nullptr) {
+            *options_.out << fmt::format(
+                "[bot] stage {} '{}' cleared in {:.0f} s ({}:{:02}): {} breakables destroyed, {} gold "
+                "earned, "
+                "{} parts, top level {}, {} station stops, {} upgrades bought\n",
+                summary.buildIndex, summary.name, summary.seconds, static_cast<int>(summary.seconds) / 60,
+                static_cast<int>(summary.seconds) % 60, summary.destroyedBreakables, summary.goldEarned,
+                summary.carParts, summary.topLevel, stationStops_, upgradesBought_);
+            options_.out->flush();
+        }
+    }
+    // The end panel reveals its button after a moment; tap it once it can take the tap.
+    if (phaseFrames_ % 20 != 0) {
+        return;
+    }
+    for (engine::Button* button : engine::FindObjectsOfType<engine::Button>(false)) {
+        if (button->sceneObject().name() == "NextLevelButton") {
+            if (const std::optional<Vector2> point = TapPointOf(button)) {
+                Tap(*point);
+            }
+            return;
+        }
+    }
+}
+
+void AutoplayBot::PrintProgress() {
+    if (options_.out == nullptr || engine::Time::timeAsDouble() + 1e-9 < nextProgress_) {
+        return;
+    }
+    nextProgress_ += options_.progressInterval;
+    if (!stage_ || stage_->buildIndex <= 0 || !game::GridManager::instance) {
+        return;
+    }
+    const game::GridManager& grid = *game::GridManager::instance;
+    const int32_t rings = std::max(0, (grid.totalGridSize() - grid.centerGridSize()) / 2);
+    const size_t road = game::PathManager::instance ? game::PathManager::instance->path().size() : 0;
+    int32_t parts = 0;
+    int32_t top = 0;
+    if (const game::CarController* car = game::CarController::instance.Get()) {
+        parts = static_cast<int32_t>(car->GetCarParts().size());
+        top = car->GetMaxMergeableCarPartLevel();
+    }
+    int32_t pileCount = 0;
+    int32_t capacity = 0;
+    if (const game::CollectableHandler* pile = CarPile()) {
+        pileCount = pile->GetStackElementCount();
+        capacity = pile->stackController() != nullptr ? pile->stackController()->maxStackCount : 0;
+    }
+    *options_.out << fmt::format(
+        "[bot] t={:.0f}s stage {} '{}': rings {}/{}, road {}, gold {}, parts {} (top level {}), pile {}/{}\n",
+        engine::Time::timeAsDouble(), stage_->buildIndex, stage_->name, grid.lastFinishedLayerNo(), rings,
+        road, Gold(), parts, top, pileCount, capacity);
+    options_.out->flush();
+}
+
+// --- Inputs ---
+
+void AutoplayBot::HoldFinger() {
+    if (fingerDown_) {
+        return;
+    }
+    fingerDown_ = true;
+    engine::Input::InjectTouch(DRIVING_FINGER, engine::TouchPhase::Began,
+                               {engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f});
+}
+
+void AutoplayBot::LiftFinger() {
+    if (!fingerDown_) {
+        return;
+    }
+    fingerDown_ = false;
+    engine::Input::InjectTouch(DRIVING_FINGER, engine::TouchPhase::Ended,
+                               {engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f});
+}
+
+void AutoplayBot::Tap(const Vector2& screenPoint) {
+    engine::Input::InjectTouch(TAPPING_FINGER, engine::TouchPhase::Began, screenPoint);
+    tapPoint_ = screenPoint;
+    tapFrames_ = 0;
+}
+
+// --- Choosing ---
+
+std::optional<int32_t> AutoplayBot::PriceOf(Upgrade upgrade) const {
+    const game::CarController* car = game::CarController::instance.Get();
+    if (car == nullptr) {
+        return std::nullopt;
+    }
+    switch (upgrade) {
+    case Upgrade::Add:
+        if (const auto* button = ButtonOf<game::AddButtonManager>(); button && car->IsNewCarPartAddable()) {
+            return button->CurrentPrice();
+        }
+        break;
+    case Upgrade::Merge:
+        if (const auto* button = ButtonOf<game::MergeButtonManager>(); button && car->IsCarPartsMergable()) {
+            return button->CurrentPrice();
+        }
+        break;
+    case Upgrade::Speed:
+        if (const auto* button = ButtonOf<game::SpeedButtonManager>()) {
+            return button->CurrentPrice();
+        }
+        break;
+    case Upgrade::Capacity:
+        if (const auto* button = ButtonOf<game::CapacityButtonManager>()) {
+            return button->CurrentPrice();
+        }
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<AutoplayBot::Upgrade> AutoplayBot::ChooseUpgrade() const {
+    if (engine::Time::timeAsDouble() < shoppingPausedUntil_) {
+        return std::nullopt;
+    }
+    // What helps most, first: a merge makes a stronger hammer and frees a place; a new part adds a hammer;
+    // capacity only matters while the pile fills before the car reaches the station; speed otherwise.
+    std::vector<Upgrade> order{Upgrade::Merge, Upgrade::Add};
+    if (pileWasFullAtLastStop_) {
+        order.push_back(Upgrade::Capacity);
+        order.push_back(Upgrade::Speed);
+    } else {
+        order.push_back(Upgrade::Speed);
+        order.push_back(Upgrade::Capacity);
+    }
+    const int32_t gold = Gold();
+    std::optional<int32_t> savingFor;
+    for (Upgrade upgrade : order) {
+        const std::optional<int32_t> price = PriceOf(upgrade);
+        if (!price) {
+            continue;
+        }
+        if (gold >= *price && (!savingFor || static_cast<float>(*price) <=
+                                                 SIDE_PURCHASE_FRACTION * static_cast<float>(*savingFor))) {
+            return upgrade;
+        }
+        if (!savingFor) {
+            savingFor = price;
+        }
+    }
+    return std::nullopt;
+}
+
+bool AutoplayBot::PressUpgrade(Upgrade upgrade) {
+    const engine::Button* button = nullptr;
+    switch (upgrade) {
+    case Upgrade::Add:
+        button = ButtonOf<game::AddButtonManager>() ? ButtonOf<game::AddButtonManager>()->upgradeButton()
+                                                    : nullptr;
+        break;
+    case Upgrade::Merge:
+        button = ButtonOf<game::MergeButtonManager>() ? ButtonOf<game::MergeButtonManager>()->upgradeButton()
+                                                      : nullptr;
+        break;
+    case Upgrade::Speed:
+        button = ButtonOf<game::SpeedButtonManager>() ? ButtonOf<game::SpeedButtonManager>()->upgradeButton()
+                                                      : nullptr;
+        break;
+    case Upgrade::Capacity:
+        button = ButtonOf<game::CapacityButtonManager>()
+                     ? ButtonOf<game::CapacityButtonManager>()->upgradeButton()
+                     : nullptr;
+        break;
+    }
+    const std::optional<Vector2> point = TapPointOf(button);
+    if (!point) {
+        return false;
+    }
+    Tap(*point);
+    return true;
+}
+
+} // namespace app

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "engine/math/Vector2.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace app {
+
+/// What one cleared stage took.
+struct StageSummary {
+    int buildIndex = 0;
+    std::string name;
+    /// Simulated seconds from the stage opening to its end.
+    double seconds = 0;
+    int32_t destroyedBreakables = 0;
+    /// Gold paid by the station and by coin breakables in this stage.
+    int64_t goldEarned = 0;
+    int32_t carParts = 0;
+    int32_t topLevel = 0;
+};
+
+/// A stand-in for the player. It looks at the game after each frame and answers only with the player's
+/// inputs, injected for the next frame: a finger held on or lifted from the play area, and taps on the
+/// interface's buttons by their place on the screen. It drives, lifts the finger with the car's front on
+/// the station's stop point when the pile is worth unloading, buys the upgrade that helps most with the
+/// gold it has, merges, and presses the end panel's button when a city is cleared.
+class AutoplayBot {
+public:
+    struct Options {
+        /// Where progress lines and stage summaries go; none prints nothing.
+        std::ostream* out = nullptr;
+        /// Simulated seconds between two progress lines.
+        double progressInterval = 10;
+    };
+
+    explicit AutoplayBot(Options options);
+    ~AutoplayBot();
+    AutoplayBot(const AutoplayBot&) = delete;
+    AutoplayBot& operator=(const AutoplayBot&) = delete;
+
+    /// Reads the frame just run and injects the inputs of the next one.
+    void AfterFrame();
+
+    /// The stages cleared so far, in order.
+    const std::vector<StageSummary>& clearedStages() const { return cleared_; }
+    /// Times the car was stopped at the station with a pile, and upgrades bought.
+    int32_t stationStops() const { return stationStops_; }
+    int32_t upgradesBought() const { return upgradesBought_; }
+
+private:
+    enum class Phase { WaitForStage, Drive, Unload, Shop, StageEnded };
+    enum class Upgrade { Add, Merge, Speed, Capacity };
+
+    struct StageState;
+
+    void OnSceneOpened(int buildIndex, const std::string& name);
+    void WatchStage();
+    void Drive();
+    void Unload();
+    void Shop();
+    void StageEnded();
+    void PrintProgress();
+
+    void HoldFinger();
+    void LiftFinger();
+    /// Taps the screen point: down now, up after the next frame.
+    void Tap(const engine::Vector2& screenPoint);
+    bool TapPending() const { return tapPoint_.has_value(); }
+
+    /// The upgrade worth buying now with the gold in hand, if any.
+    std::optional<Upgrade> ChooseUpgrade() const;
+    /// The price of the next level of an upgrade that can be bought now (the action is possible).
+    std::optional<int32_t> PriceOf(Upgrade upgrade) const;
+    bool PressUpgrade(Upgrade upgrade);
+    bool WantsToUnload() const;
+
+    Options options_;
+    Phase phase_ = Phase::WaitForStage;
+    std::unique_ptr<StageState> stage_;
+    std::vector<StageSummary> cleared_;
+    bool fingerDown_ = false;
+    std::optional<engine::Vector2> tapPoint_;
+    int tapFrames_ = 0;
+    int phaseFrames_ = 0;
+    double nextProgress_ = 0;
+    int32_t stationStops_ = 0;
+    int32_t upgradesBought_ = 0;
+    bool pileWasFullAtLastStop_ = false;
+    bool leftStation_ = true;
+    std::optional<int32_t> goldBeforeTap_;
+    int missedTaps_ = 0;
+    double shoppingPausedUntil_ = 0;
+    int subscription_ = 0;
+};
+
+} // namespace app

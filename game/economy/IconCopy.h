@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/core/Transform.h"
+#include "engine/math/Vector2.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+class Camera;
+} // namespace engine
+
+namespace game {
+
+/// A plain copy of an interface element made beside it, under the same parent and drawn above its
+/// siblings: the rectangle, local scale and rotation, layer, image and text of the element and of every
+/// descendant with a rectangle. Other components are not copied, and the copy catches no pointer hits.
+/// Null when the element has no object to copy.
+engine::RectTransform* CopyInterfaceElement(const engine::RectTransform& source);
+
+/// The anchored position that puts `rect`'s pivot on `screenPoint` (pixels, lower-left origin), for its
+/// current parent, anchors and canvas scale.
+engine::Vector2 AnchoredPositionAt(const engine::RectTransform& rect, const engine::Vector2& screenPoint);
+
+/// The screen point (pixels, lower-left origin) of `target`: its pivot for an interface element, else its
+/// world position through `camera`; without a camera its world x and y (the overlay interface's world).
+engine::Vector2 ScreenPointOf(const engine::Transform& target, const engine::Camera* camera);
+
+} // namespace game

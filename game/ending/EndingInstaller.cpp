@@ -1,0 +1,253 @@
+#include "game/ending/EndingInstaller.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/ending/EndingController.h"
+#include "game/ending/GameCanvasManager.h"
+#include "game/ending/LevelPassedAnimation.h"
+#include "game/ending/UiParticleEffect.h"
+#include "game/services/Logger.h"
+#include "game/toolkit/CanvasVisibilityController.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace game {
+
+using namespace engine;
+
+namespace {
+
+// --- Building blocks ---
+
+RectTransform& Element(Scene& scene, std::string_view name, Transform& parent, const Vector2& anchorMin,
+                       const Vector2& anchorMax, const Vector2& position, const Vector2& size,
+                       const Vector2& pivot = {0.5f, 0.5f}) {
+    SceneObject* object = scene.Create(std::string(name), &parent);
+    RectTransform& rect = RectTransform::Of(*object);
+    rect.SetAnchors(anchorMin, anchorMax);
+    rect.SetPivot(pivot);
+    rect.SetAnchoredPosition(position);
+    rect.SetSizeDelta(size);
+    return rect;
+}
+
+/// An element filling its parent.
+RectTransform& Fill(Scene& scene, std::string_view name, Transform& parent) {
+    return Element(scene, name, parent, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+}
+
+Image& AddImage(RectTransform& rect, const Color& color, bool catchesTouches = true) {
+    auto* image = rect.sceneObject().AddComponent<Image>();
+    image->SetColor(color);
+    image->raycastTarget = catchesTouches;
+    return *image;
+}
+
+Text& AddText(RectTransform& rect, std::string text, int size, TextAnchor alignment, const Color& color) {
+    auto* label = rect.sceneObject().AddComponent<Text>();
+    label->SetText(std::move(text));
+    label->fontSize = size;
+    label->alignment = alignment;
+    label->SetColor(color);
+    label->raycastTarget = false;
+    return *label;
+}
+
+const Color WHITE = Color::White();
+const Color PANEL{0.12f, 0.15f, 0.29f, 0.97f};
+const Color ROW{0.07f, 0.09f, 0.19f, 1};
+const Color LABEL{0.68f, 0.76f, 0.95f, 1};
+const Color RIBBON{1.0f, 0.6f, 0.17f, 1};
+const Color NOTICE{1.0f, 0.86f, 0.3f, 1};
+const Color GO{0.3f, 0.76f, 0.36f, 1};
+
+std::vector<Color> ConfettiColors() {
+    return {{0.95f, 0.26f, 0.3f, 1}, {1.0f, 0.8f, 0.2f, 1},   {0.3f, 0.8f, 0.4f, 1},
+            {0.3f, 0.6f, 1.0f, 1},   {0.95f, 0.45f, 0.8f, 1}, {1.0f, 0.55f, 0.15f, 1}};
+}
+
+/// A label on the left and its value on the right of a darker strip.
+Text& AddRow(Scene& scene, Transform& parent, std::string_view name, float y, std::string label,
+             std::string_view valueName) {
+    RectTransform& row = Element(scene, name, parent, {0, 1}, {1, 1}, {0, y}, {0, 76}, {0.5f, 1});
+    AddImage(row, ROW, false);
+    RectTransform& caption = Element(scene, "Label", row.transform(), {0, 0}, {1, 1}, {24, 0}, {-48, 0});
+    AddText(caption, std::move(label), 28, TextAnchor::MiddleLeft, LABEL);
+    RectTransform& value = Element(scene, valueName, row.transform(), {0, 0}, {1, 1}, {-24, 0}, {-48, 0});
+    return AddText(value, "", 36, TextAnchor::MiddleRight, WHITE);
+}
+
+/// Two bursts from the bottom corners of the screen, arcing inwards over the panel.
+UiParticleEffect& AddSideConfetti(Scene& scene, Transform& canvas) {
+    RectTransform& rect = Element(scene, "Confetti", canvas, {0.5f, 0}, {0.5f, 0}, {0, -20}, {0, 0});
+    auto* effect = rect.sceneObject().AddComponent<UiParticleEffect>();
+    effect->settings.count = 70;
+    effect->settings.spawnHalfExtents = {250, 0};
+    effect->settings.speed = {800, 1150};
+    effect->settings.spreadDegrees = 18;
+    effect->settings.lifetime = {2.0f, 2.8f};
+    effect->settings.gravity = 800;
+    effect->settings.colors = ConfettiColors();
+    return *effect;
+}
+
+/// Slow twinkles drifting round the title for as long as the panel shows.
+UiParticleEffect& AddSparkle(Scene& scene, Transform& parent) {
+    RectTransform& rect = Element(scene, "Sparkle", parent, {0.5f, 1}, {0.5f, 1}, {0, -70}, {0, 0});
+    auto* effect = rect.sceneObject().AddComponent<UiParticleEffect>();
+    effect->settings.count = 14;
+    effect->settings.loop = true;
+    effect->settings.spawnHalfExtents = {210, 60};
+    effect->settings.speed = {10, 40};
+    effect->settings.spreadDegrees = 180;
+    effect->settings.lifetime = {0.6f, 1.2f};
+    effect->settings.gravity = -20;
+    effect->settings.drag = 0;
+    effect->settings.width = {6, 10};
+    effect->settings.height = {6, 10};
+    effect->settings.flutter = {0, 0};
+    effect->settings.fadeStart = 0.3f;
+    effect->settings.colors = {WHITE, {1.0f, 0.95f, 0.6f, 1}};
+    return *effect;
+}
+
+/// A short burst out of the title as it lands.
+UiParticleEffect& AddTitleConfetti(Scene& scene, Transform& parent) {
+    RectTransform& rect = Element(scene, "TitleConfetti", parent, {0.5f, 1}, {0.5f, 1}, {0, -70}, {0, 0});
+    auto* effect = rect.sceneObject().AddComponent<UiParticleEffect>();
+    effect->settings.count = 36;
+    effect->settings.spawnHalfExtents = {150, 20};
+    effect->settings.speed = {250, 520};
+    effect->settings.spreadDegrees = 70;
+    effect->settings.lifetime = {1.0f, 1.6f};
+    effect->settings.colors = ConfettiColors();
+    return *effect;
+}
+
+} // namespace
+
+// --- The HUD's fade ---
+
+void HudCanvasBinder::Start() {
+    // Breadth first over the scene: the HUD is a root object, so it is found before any deep search.
+    std::deque<SceneObject*> open;
+    if (Scene* scene = sceneObject().scene()) {
+        for (SceneObject* root : scene->GetRootObjects()) {
+            open.push_back(root);
+        }
+    }
+    SceneObject* found = nullptr;
+    while (!open.empty() && found == nullptr) {
+        SceneObject* object = open.front();
+        open.pop_front();
+        if (object->name() == EndingNames::HUD_CANVAS && !object->IsDestroyRequested()) {
+            found = object;
+            break;
+        }
+        for (Transform* child : object->transform().children()) {
+            open.push_back(&child->sceneObject());
+        }
+    }
+    if (found == nullptr) {
+        return; // a stage without a HUD: the end panel just has nothing to fade out
+    }
+    hud = found;
+    if (found->GetComponent<GameCanvasManager>() != nullptr) {
+        return;
+    }
+    if (GameCanvasManager::instance) {
+        // Another would destroy itself as a duplicate, taking the HUD object with it.
+        NamedLogger("HudCanvasBinder")
+            .LogWarning("a GameCanvasManager already exists on " +
+                        GameCanvasManager::instance->sceneObject().name() + "; " + found->name() +
+                        " gets none");
+        return;
+    }
+    // The group goes on the HUD object itself so that the fade covers all of it, not one sub-panel.
+    CanvasGroup* group = found->GetComponent<CanvasGroup>();
+    if (group == nullptr) {
+        group = found->AddComponent<CanvasGroup>();
+    }
+    CanvasVisibilityController* fade = found->GetComponent<CanvasVisibilityController>();
+    if (fade == nullptr) {
+        fade = found->AddComponent<CanvasVisibilityController>();
+        fade->canvas = group;
+    }
+    auto* manager = found->AddComponent<GameCanvasManager>();
+    manager->canvasVisibility = fade;
+}
+
+// --- The end panel ---
+
+void InstallEnding(Scene& scene, const StageDef& /*stage*/, const StageSceneObjects& /*objects*/) {
+    SceneObject* root = scene.Create(std::string(EndingNames::CANVAS));
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->sortingOrder = ENDING_SORTING_ORDER;
+    canvas->referenceResolution = {540, 960};
+    canvas->matchWidthOrHeight = 0.5f;
+    RectTransform::Of(*root);
+    Transform& top = root->transform();
+    // The group comes before its fade, which finds it on Awake.
+    root->AddComponent<CanvasGroup>();
+    root->AddComponent<CanvasVisibilityController>()->startHidden = true;
+    auto* controller = root->AddComponent<EndingController>();
+    auto* animation = root->AddComponent<LevelPassedAnimation>();
+    root->AddComponent<HudCanvasBinder>();
+
+    // A dim backdrop: once shown, the panel takes every touch, so the car cannot be driven behind it.
+    AddImage(Fill(scene, "Backdrop", top), Color{0.03f, 0.04f, 0.1f, 0.72f});
+
+    RectTransform& panel = Element(scene, "EndPanel", top, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {470, 660});
+    AddImage(panel, PANEL);
+    Transform& card = panel.transform();
+
+    RectTransform& title =
+        Element(scene, "LevelPassedHolder", card, {0.5f, 1}, {0.5f, 1}, {0, -70}, {430, 104});
+    AddImage(Fill(scene, "Ribbon", title.transform()), RIBBON, false);
+    AddText(Fill(scene, "Title", title.transform()), "Level Passed!", 50, TextAnchor::MiddleCenter, WHITE);
+    UiParticleEffect& sparkle = AddSparkle(scene, card);
+
+    RectTransform& texts =
+        Element(scene, "TextHolder", card, {0.5f, 1}, {0.5f, 1}, {0, -160}, {400, 180}, {0.5f, 1});
+    Text& timer = AddRow(scene, texts.transform(), "TimeRow", 0, "Time", EndingNames::TIMER_TEXT);
+    Text& destroyed =
+        AddRow(scene, texts.transform(), "DestroyedRow", -96, "Destroyed", EndingNames::DESTROYED_TEXT);
+
+    RectTransform& notice =
+        Element(scene, "MapUnlockHolder", card, {0.5f, 0}, {0.5f, 0}, {0, 230}, {400, 64});
+    RectTransform& noticeText = Fill(scene, "MapUnlockText", notice.transform());
+    AddText(noticeText, "New city unlocked!", 32, TextAnchor::MiddleCenter, NOTICE);
+
+    RectTransform& buttonRect =
+        Element(scene, EndingNames::NEXT_LEVEL_BUTTON, card, {0.5f, 0}, {0.5f, 0}, {0, 100}, {320, 100});
+    AddImage(buttonRect, GO);
+    auto* button = buttonRect.sceneObject().AddComponent<Button>();
+    AddText(Fill(scene, "Label", buttonRect.transform()), "Next city", 38, TextAnchor::MiddleCenter, WHITE);
+
+    UiParticleEffect& titleConfetti = AddTitleConfetti(scene, card);
+    UiParticleEffect& sideConfetti = AddSideConfetti(scene, top);
+
+    controller->nextLevelButton = button;
+    controller->timerText = &timer;
+    controller->resourcesText = &destroyed;
+    controller->confeti = &sideConfetti;
+    controller->sparcle = &sparkle;
+
+    animation->levelPassedHolder = &title.sceneObject();
+    animation->textHolder = &texts.sceneObject();
+    animation->mapUnlockHolder = &notice.sceneObject();
+    animation->button = button;
+    animation->textRect = &noticeText;
+    animation->confetti = &titleConfetti;
+    // The reveal runs when the panel is shown; nothing else starts it.
+    controller->PanelShownEvent.Subscribe(animation, [animation] { animation->Animation(); });
+}
+
+} // namespace game

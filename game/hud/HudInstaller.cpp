@@ -1,0 +1,151 @@
+#include "game/hud/HudInstaller.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/economy/ResourceController.h"
+#include "game/economy/ResourceManager.h"
+#include "game/hud/EconomyLinker.h"
+#include "game/hud/HudSprites.h"
+
+#include <string>
+
+namespace game {
+
+namespace {
+
+using engine::Color;
+using engine::RectTransform;
+using engine::Vector2;
+
+const Color PANEL_COLOR{0.07f, 0.09f, 0.18f, 0.72f};
+const Color COUNTER_COLOR = Color::White();
+
+/// One currency's place in the top bar.
+struct CounterLook {
+    std::string name;
+    std::string sprite;
+    Vector2 anchor; ///< where in the bar the panel sits (x 0 left, 1 right)
+    Vector2 size;   ///< the panel
+    float iconSize; ///< the icon's side
+    int fontSize;   ///< the counter's
+};
+
+struct BuiltCounter {
+    RectTransform* icon = nullptr;
+    engine::Text* counter = nullptr;
+};
+
+RectTransform& Element(engine::Scene& scene, const std::string& name, engine::Transform& parent,
+                       const Vector2& anchorMin, const Vector2& anchorMax, const Vector2& pivot,
+                       const Vector2& position, const Vector2& size) {
+    engine::SceneObject* object = scene.Create(name, &parent);
+    RectTransform& rect = RectTransform::Of(*object);
+    rect.SetAnchors(anchorMin, anchorMax);
+    rect.SetPivot(pivot);
+    rect.SetAnchoredPosition(position);
+    rect.SetSizeDelta(size);
+    return rect;
+}
+
+engine::Image& AddImage(RectTransform& rect, const Color& color, const std::string& sprite) {
+    auto* image = rect.sceneObject().AddComponent<engine::Image>();
+    image->SetColor(color);
+    image->sprite = sprite;
+    // The HUD lies over the play area: a finger held on it must still drive the car.
+    image->raycastTarget = false;
+    return *image;
+}
+
+engine::Text& AddText(RectTransform& rect, int size, engine::TextAnchor alignment) {
+    auto* label = rect.sceneObject().AddComponent<engine::Text>();
+    label->fontSize = size;
+    label->alignment = alignment;
+    label->SetColor(COUNTER_COLOR);
+    label->SetRichText(false);
+    label->raycastTarget = false;
+    return *label;
+}
+
+/// A rounded panel with the currency icon at its left and the counter beside it. The icon carries the
+/// amount label its flying copies show, just above it.
+BuiltCounter BuildCounter(engine::Scene& scene, engine::Transform& bar, const CounterLook& look) {
+    RectTransform& panel =
+        Element(scene, look.name + "Panel", bar, look.anchor, look.anchor, look.anchor, {0, 0}, look.size);
+    AddImage(panel, PANEL_COLOR, HUD_PANEL_SPRITE);
+
+    const float inset = look.size.y / 2;
+    RectTransform& icon = Element(scene, look.name + "Icon", panel.transform(), {0, 0.5f}, {0, 0.5f},
+                                  {0.5f, 0.5f}, {inset, 0}, {look.iconSize, look.iconSize});
+    AddImage(icon, Color::White(), look.sprite);
+    RectTransform& amount =
+        Element(scene, "AmountLabel", icon.transform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 0}, {0, 2}, {180, 40});
+    AddText(amount, 30, engine::TextAnchor::MiddleCenter);
+
+    // The counter fills the panel right of the icon.
+    const float textLeft = inset + look.iconSize / 2 + 10;
+    RectTransform& counter = Element(scene, look.name + "Counter", panel.transform(), {0, 0}, {1, 1},
+                                     {0, 0.5f}, {textLeft, 0}, {-textLeft - 14, 0});
+    engine::Text& text = AddText(counter, look.fontSize, engine::TextAnchor::MiddleLeft);
+    text.SetText("0");
+    return {&icon, &text};
+}
+
+} // namespace
+
+void InstallHud(engine::Scene& scene, const StageDef& /*stage*/, const StageSceneObjects& /*objects*/) {
+    RegisterHudSprites();
+
+    engine::SceneObject* canvasObject = scene.Create(HUD_CANVAS_NAME);
+    auto* canvas = canvasObject->AddComponent<engine::Canvas>();
+    canvas->sortingOrder = HUD_SORTING_ORDER;
+    // Matched to the width: the bottom strip's buttons and the top bar always fit across, and a taller
+    // phone only gains room in between.
+    canvas->referenceResolution = {540, 960};
+    canvas->matchWidthOrHeight = 0;
+    engine::Transform& root = RectTransform::Of(*canvasObject).transform();
+
+    // Built before the top bar, so that gold flying over the buttons is drawn above them.
+    Element(scene, HUD_BOTTOM_PANEL_NAME, root, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0},
+            {0, HUD_BOTTOM_PANEL_HEIGHT});
+
+    RectTransform& bar = Element(scene, "HudTopBar", root, {0, 1}, {1, 1}, {0.5f, 1}, {0, -14}, {-28, 84});
+    // The ticket first: the gold's copies, drawn later, then pass over the ticket panel.
+    const BuiltCounter ticket = BuildCounter(scene, bar.transform(),
+                                             {.name = "Ticket",
+                                              .sprite = HUD_TICKET_SPRITE,
+                                              .anchor = {1, 0.5f},
+                                              .size = {168, 68},
+                                              .iconSize = 56,
+                                              .fontSize = 38});
+    const BuiltCounter gold = BuildCounter(scene, bar.transform(),
+                                           {.name = "Gold",
+                                            .sprite = HUD_COIN_SPRITE,
+                                            .anchor = {0, 0.5f},
+                                            .size = {250, 80},
+                                            .iconSize = 68,
+                                            .fontSize = 48});
+
+    // The registry finds its controllers among its children when it wakes; they exist before it.
+    engine::SceneObject* registry = scene.Create("ResourceManager");
+    scene.Create("Gold", &registry->transform())
+        ->AddComponent<ResourceController>(ResourceType::Gold, gold.counter, gold.icon);
+    scene.Create("Ticket", &registry->transform())
+        ->AddComponent<ResourceController>(ResourceType::Ticket, ticket.counter, ticket.icon);
+    registry->AddComponent<ResourceManager>();
+    registry->AddComponent<EconomyLinker>();
+}
+
+engine::RectTransform* FindHudBottomPanel() {
+    for (RectTransform* rect : engine::FindObjectsOfType<RectTransform>(true)) {
+        if (rect->sceneObject().name() == HUD_BOTTOM_PANEL_NAME &&
+            !rect->sceneObject().IsDestroyRequested()) {
+            return rect;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace game

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/scene/Scene.h"
+#include "engine/ui/RectTransform.h"
+#include "game/scenes/StageDef.h"
+#include "game/scenes/StageScene.h"
+
+namespace game {
+
+/// Name of the HUD's root canvas object.
+inline constexpr const char* HUD_CANVAS_NAME = "HudCanvas";
+/// Name of the strip along the HUD's bottom edge that holds the upgrade buttons.
+inline constexpr const char* HUD_BOTTOM_PANEL_NAME = "HudBottomPanel";
+/// The HUD canvas' sorting order: above the play area's (-100), below popups that sort higher.
+inline constexpr int HUD_SORTING_ORDER = 0;
+/// Height of the bottom strip in reference pixels (of the 540 x 960 design).
+inline constexpr float HUD_BOTTOM_PANEL_HEIGHT = 190;
+
+/// Builds the stage's HUD into `scene`: the "HudCanvas" over the play area (540 x 960 reference, scaled
+/// to the screen's width), the top bar with the gold and ticket icons and counters, the ResourceManager
+/// with its Gold and Ticket controllers wired to them, the empty "HudBottomPanel" strip for the upgrade
+/// buttons, and the EconomyLinker that links the breakables' gold and income outlets once it starts.
+void InstallHud(engine::Scene& scene, const StageDef& stage, const StageSceneObjects& objects);
+
+/// The HUD's bottom strip ("HudBottomPanel"), full width along the bottom edge; null when the current
+/// context has none.
+engine::RectTransform* FindHudBottomPanel();
+
+} // namespace game
