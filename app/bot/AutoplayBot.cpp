@@ -102,6 +102,8 @@ struct AutoplayBot::StageState {
     double openedAt = 0;
     int64_t goldEarned = 0;
     int32_t destroyed = 0;
+    int32_t stationStops = 0;
+    int32_t upgradesBought = 0;
     bool subscribed = false;
     bool summarised = false;
 };
@@ -165,7 +167,8 @@ void AutoplayBot::AfterFrame() {
 }
 
 void AutoplayBot::WatchStage() {
-    if (!stage_ || stage_->buildIndex <= 0) {
+    // The entry scene has nothing to play; a stage opened outside the build list has index -1.
+    if (!stage_ || stage_->buildIndex == 0) {
         return;
     }
     if (!stage_->subscribed && game::GridManager::instance && game::ExchangeManager::instance) {
@@ -246,6 +249,9 @@ void AutoplayBot::Drive() {
         pileWasFullAtLastStop_ = stack != nullptr && pile->GetStackElementCount() >= stack->maxStackCount;
         LiftFinger();
         ++stationStops_;
+        if (stage_) {
+            ++stage_->stationStops;
+        }
         phase_ = Phase::Unload;
         phaseFrames_ = 0;
     }
@@ -270,6 +276,9 @@ void AutoplayBot::Shop() {
     } else if (goldBeforeTap_) {
         missedTaps_ = 0;
         ++upgradesBought_;
+        if (stage_) {
+            ++stage_->upgradesBought;
+        }
     }
     goldBeforeTap_.reset();
     // One purchase per visit to this state; the next frame looks again at the new gold and prices.
@@ -294,6 +303,8 @@ void AutoplayBot::StageEnded() {
         summary.seconds = engine::Time::timeAsDouble() - stage_->openedAt;
         summary.destroyedBreakables = stage_->destroyed;
         summary.goldEarned = stage_->goldEarned;
+        summary.stationStops = stage_->stationStops;
+        summary.upgradesBought = stage_->upgradesBought;
         if (const game::CarController* car = game::CarController::instance.Get()) {
             summary.carParts = static_cast<int32_t>(car->GetCarParts().size());
             summary.topLevel = car->GetMaxMergeableCarPartLevel();
@@ -306,7 +317,7 @@ void AutoplayBot::StageEnded() {
                 "{} parts, top level {}, {} station stops, {} upgrades bought\n",
                 summary.buildIndex, summary.name, summary.seconds, static_cast<int>(summary.seconds) / 60,
                 static_cast<int>(summary.seconds) % 60, summary.destroyedBreakables, summary.goldEarned,
-                summary.carParts, summary.topLevel, stationStops_, upgradesBought_);
+                summary.carParts, summary.topLevel, summary.stationStops, summary.upgradesBought);
             options_.out->flush();
         }
     }
@@ -329,7 +340,7 @@ void AutoplayBot::PrintProgress() {
         return;
     }
     nextProgress_ += options_.progressInterval;
-    if (!stage_ || stage_->buildIndex <= 0 || !game::GridManager::instance) {
+    if (!stage_ || stage_->buildIndex == 0 || !game::GridManager::instance) {
         return;
     }
     const game::GridManager& grid = *game::GridManager::instance;

@@ -23,6 +23,9 @@ struct StageSummary {
     int64_t goldEarned = 0;
     int32_t carParts = 0;
     int32_t topLevel = 0;
+    /// Stops at the station with a pile, and upgrades bought, in this stage.
+    int32_t stationStops = 0;
+    int32_t upgradesBought = 0;
 };
 
 /// A stand-in for the player. It looks at the game after each frame and answers only with the player's
@@ -49,7 +52,7 @@ public:
 
     /// The stages cleared so far, in order.
     const std::vector<StageSummary>& clearedStages() const { return cleared_; }
-    /// Times the car was stopped at the station with a pile, and upgrades bought.
+    /// Times the car was stopped at the station with a pile, and upgrades bought, over every stage.
     int32_t stationStops() const { return stationStops_; }
     int32_t upgradesBought() const { return upgradesBought_; }
 

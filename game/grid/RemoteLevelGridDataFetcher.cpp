@@ -1,9 +1,7 @@
 #include "game/grid/RemoteLevelGridDataFetcher.h"
 
-#include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/serialize/JsonRecord.h"
-#include "game/services/Logger.h"
 
 #include <fmt/format.h>
 
@@ -11,21 +9,6 @@
 #include <stdexcept>
 
 namespace game {
-
-namespace {
-
-const NamedLogger LOG("RemoteLevelGridDataFetcher");
-
-} // namespace
-
-void RemoteLevelGridDataFetcher::Awake() {
-    SingletonComponent::Awake();
-    if (IsStray()) {
-        return;
-    }
-    engine::DontDestroyOnLoad(&sceneObject());
-    remoteDataDict_.clear();
-}
 
 // --- Processing ---
 
@@ -58,50 +41,11 @@ void RemoteLevelGridDataFetcher::ProcessRemotePayload(std::string_view payloadTe
             LevelGridDataSO table;
             table.name = entry.name + "_remote";
             table.gridLayerData = entry.gridLayerData;
-            remoteDataDict_.insert_or_assign(entry.name, std::move(table));
-            if (developmentBuild) {
-                LOG.Log("Processed remote data: " + entry.name);
-            }
+            StoreRemoteRecord(entry.name, std::move(table));
         }
     } catch (const std::exception& e) {
         engine::Log::Error("{}{}", ERROR_PREFIX, e.what());
     }
-}
-
-void RemoteLevelGridDataFetcher::OnRemoteValuesFetched(const RemoteValueReader& remoteValues) {
-    LOG.Log("Processing remote data for: RemoteLevelGridDataFetcher");
-    ProcessRemoteData(remoteValues);
-    remoteDataProcessed_ = true;
-}
-
-// --- Consumers ---
-
-void RemoteLevelGridDataFetcher::RegisterFetchCallback(FetchDelegate callback) {
-    RemoteLevelGridDataFetcher* fetcher = instance.Get();
-    if (fetcher == nullptr || !callback) {
-        return;
-    }
-    // The routine runs on the fetcher, which outlives the stage: a caller that may go first must guard
-    // its own lifetime inside the callback.
-    fetcher->StartRoutine(fetcher->CallWhenProcessed(std::move(callback)));
-}
-
-engine::Routine RemoteLevelGridDataFetcher::CallWhenProcessed(FetchDelegate callback) {
-    co_await engine::WaitUntil([this] { return remoteDataProcessed_; });
-    callback(*this);
-}
-
-bool RemoteLevelGridDataFetcher::TryGetRemoteValue(const std::string& name, LevelGridDataSO& remoteData) {
-    const RemoteLevelGridDataFetcher* fetcher = instance.Get();
-    if (fetcher == nullptr) {
-        return false;
-    }
-    const auto found = fetcher->remoteDataDict_.find(name);
-    if (found == fetcher->remoteDataDict_.end()) {
-        return false;
-    }
-    remoteData = found->second;
-    return true;
 }
 
 } // namespace game

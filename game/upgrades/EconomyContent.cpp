@@ -268,14 +268,14 @@ const UpgradeEconomyDataSO* EconomyContent::Find(std::string_view name) const {
 }
 
 EconomyContent BuiltInEconomyContent() {
-    // The same numbers as content/economy.json. A debris piece pays 2 to 4 gold, so the first part (20),
-    // speed (24), capacity (20) and merge (30) each take one or two unloads of a small pile.
+    // The same numbers as content/economy.json. A debris piece pays 2 to 4 gold, so the first part (36),
+    // capacity (36), speed (40) and merge (52) each take one or two unloads of a pile.
     EconomyContent content;
     content.records = {
-        {.name = std::string(EconomyRecordNames::ADD), .cost = 10, .multiplier = 1.0f},
-        {.name = std::string(EconomyRecordNames::MERGE), .cost = 15, .multiplier = 1.0f},
-        {.name = std::string(EconomyRecordNames::SPEED), .cost = 12, .multiplier = 1.0f},
-        {.name = std::string(EconomyRecordNames::CAPACITY), .cost = 10, .multiplier = 1.0f},
+        {.name = std::string(EconomyRecordNames::ADD), .cost = 18, .multiplier = 1.0f},
+        {.name = std::string(EconomyRecordNames::MERGE), .cost = 26, .multiplier = 1.0f},
+        {.name = std::string(EconomyRecordNames::SPEED), .cost = 20, .multiplier = 1.0f},
+        {.name = std::string(EconomyRecordNames::CAPACITY), .cost = 18, .multiplier = 1.0f},
     };
     content.buttonAnimation = UpgradeButtonAnimationValueSO{};
     return content;

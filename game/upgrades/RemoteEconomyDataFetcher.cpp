@@ -1,9 +1,7 @@
 #include "game/upgrades/RemoteEconomyDataFetcher.h"
 
-#include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/serialize/JsonRecord.h"
-#include "game/services/Logger.h"
 
 #include <fmt/format.h>
 
@@ -12,21 +10,6 @@
 #include <stdexcept>
 
 namespace game {
-
-namespace {
-
-const NamedLogger LOG("RemoteEconomyDataFetcher");
-
-} // namespace
-
-void RemoteEconomyDataFetcher::Awake() {
-    SingletonComponent::Awake();
-    if (IsStray()) {
-        return;
-    }
-    engine::DontDestroyOnLoad(&sceneObject());
-    remoteDataDict_.clear();
-}
 
 // --- Processing ---
 
@@ -65,50 +48,11 @@ void RemoteEconomyDataFetcher::ProcessRemotePayload(std::string_view payloadText
             record.name = entry.name + "_remote";
             record.cost = entry.cost;
             record.multiplier = entry.multiplier;
-            remoteDataDict_.insert_or_assign(entry.name, std::move(record));
-            if (developmentBuild) {
-                LOG.Log("Processed remote data: " + entry.name);
-            }
+            StoreRemoteRecord(entry.name, std::move(record));
         }
     } catch (const std::exception& e) {
         engine::Log::Error("{}{}", ERROR_PREFIX, e.what());
     }
-}
-
-void RemoteEconomyDataFetcher::OnRemoteValuesFetched(const RemoteValueReader& remoteValues) {
-    LOG.Log("Processing remote data for: RemoteEconomyDataFetcher");
-    ProcessRemoteData(remoteValues);
-    remoteDataProcessed_ = true;
-}
-
-// --- Consumers ---
-
-void RemoteEconomyDataFetcher::RegisterFetchCallback(FetchDelegate callback) {
-    RemoteEconomyDataFetcher* fetcher = instance.Get();
-    if (fetcher == nullptr || !callback) {
-        return;
-    }
-    // The routine runs on the fetcher, which outlives the stage: a caller that may go first must guard
-    // its own lifetime inside the callback.
-    fetcher->StartRoutine(fetcher->CallWhenProcessed(std::move(callback)));
-}
-
-engine::Routine RemoteEconomyDataFetcher::CallWhenProcessed(FetchDelegate callback) {
-    co_await engine::WaitUntil([this] { return remoteDataProcessed_; });
-    callback(*this);
-}
-
-bool RemoteEconomyDataFetcher::TryGetRemoteValue(const std::string& name, UpgradeEconomyDataSO& remoteData) {
-    const RemoteEconomyDataFetcher* fetcher = instance.Get();
-    if (fetcher == nullptr) {
-        return false;
-    }
-    const auto found = fetcher->remoteDataDict_.find(name);
-    if (found == fetcher->remoteDataDict_.end()) {
-        return false;
-    }
-    remoteData = found->second;
-    return true;
 }
 
 } // namespace game

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/routines/Routine.h"
+#include "game/services/Logger.h"
+#include "game/toolkit/SingletonComponent.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <utility>
+
+namespace game {
+
+/// Base of a fetcher that turns one remote-configuration payload into records of type Record by the name
+/// of the designer record each replaces, and tells the consumers that asked once it has done so. T is the
+/// concrete fetcher: it reads and parses its own payload in ProcessRemoteData and stores each record with
+/// StoreRemoteRecord. One fetcher per T is reachable (SingletonComponent); it lives in the entry scene and
+/// is kept across scene loads. Log lines go out under the concrete type's name ("RemoteEconomyDataFetcher
+/// | ...").
+///
+/// The remote-configuration service arrives later; until then it is given as a key-to-text reader.
+template <class T, class Record> class BaseRemoteFetcher : public SingletonComponent<T> {
+public:
+    /// Reads the string value of a remote key (the remote-configuration service's GetRemoteValue).
+    using RemoteValueReader = std::function<std::string(std::string_view key)>;
+    /// The handler type of RegisterFetchCallback.
+    using FetchDelegate = std::function<void(T& fetcher)>;
+
+    /// Development builds read the debug key and log each processed entry; set by the app before Awake.
+    bool developmentBuild = false;
+
+    // --- Processing ---
+
+    /// Reads the concrete fetcher's payload key through remoteValues and stores its records; errors are
+    /// logged, never thrown.
+    virtual void ProcessRemoteData(const RemoteValueReader& remoteValues) = 0;
+    /// Logs "Processing remote data for: " + the concrete type's name, calls ProcessRemoteData, then marks
+    /// the payload processed, which runs the registered callbacks (also when processing logged an error).
+    void OnRemoteValuesFetched(const RemoteValueReader& remoteValues);
+
+    // --- Consumers ---
+
+    /// Calls callback once with the fetcher, as soon as the payload has been processed (in a later frame
+    /// when it already has). Without a fetcher the callback is dropped and never called.
+    static void RegisterFetchCallback(FetchDelegate callback);
+    /// Copies the record stored under name into remoteData and returns true; false (remoteData left as it
+    /// was) without a fetcher or without an entry of that name.
+    static bool TryGetRemoteValue(const std::string& name, Record& remoteData);
+
+    // --- State ---
+
+    /// Whether the payload has been processed.
+    bool remoteDataProcessed() const { return remoteDataProcessed_; }
+    /// The remote records by the name of the designer record they replace.
+    const std::map<std::string, Record>& remoteDataDict() const { return remoteDataDict_; }
+
+protected:
+    /// Registers the fetcher (or removes a duplicate), keeps it across scene loads and empties its records.
+    void Awake() override;
+
+    /// Stores record under name, replacing an earlier one of that name; development builds log
+    /// "Processed remote data: " + name.
+    void StoreRemoteRecord(const std::string& name, Record record);
+
+private:
+    engine::Routine CallWhenProcessed(FetchDelegate callback);
+
+    // Named after T rather than given by it, so every fetcher's lines read "<TypeName> | ..." and its
+    // processing line can name the type through it.
+    NamedLogger log_{engine::DemangledTypeName(typeid(T).name())};
+    std::map<std::string, Record> remoteDataDict_;
+    bool remoteDataProcessed_ = false;
+};
+
+// --- Processing ---
+
+template <class T, class Record>
+void BaseRemoteFetcher<T, Record>::OnRemoteValuesFetched(const RemoteValueReader& remoteValues) {
+    log_.Log("Processing remote data for: " + log_.name());
+    ProcessRemoteData(remoteValues);
+    // Set even after an error: consumers wait for "done", not for "succeeded", and keep their designer
+    // records when nothing was stored.
+    remoteDataProcessed_ = true;
+}
+
+template <class T, class Record>
+void BaseRemoteFetcher<T, Record>::StoreRemoteRecord(const std::string& name, Record record) {
+    remoteDataDict_.insert_or_assign(name, std::move(record));
+    if (developmentBuild) {
+        log_.Log("Processed remote data: " + name);
+    }
+}
+
+// --- Consumers ---
+
+template <class T, class Record>
+void BaseRemoteFetcher<T, Record>::RegisterFetchCallback(FetchDelegate callback) {
+    T* fetcher = SingletonComponent<T>::instance.Get();
+    if (fetcher == nullptr || !callback) {
+        return;
+    }
+    // The routine runs on the fetcher, which outlives the stage: a caller that may go first must guard
+    // its own lifetime inside the callback.
+    fetcher->StartRoutine(fetcher->CallWhenProcessed(std::move(callback)));
+}
+
+template <class T, class Record>
+engine::Routine BaseRemoteFetcher<T, Record>::CallWhenProcessed(FetchDelegate callback) {
+    co_await engine::WaitUntil([this] { return remoteDataProcessed_; });
+    callback(static_cast<T&>(*this));
+}
+
+template <class T, class Record>
+bool BaseRemoteFetcher<T, Record>::TryGetRemoteValue(const std::string& name, Record& remoteData) {
+    const T* fetcher = SingletonComponent<T>::instance.Get();
+    if (fetcher == nullptr) {
+        return false;
+    }
+    const auto found = fetcher->remoteDataDict_.find(name);
+    if (found == fetcher->remoteDataDict_.end()) {
+        return false;
+    }
+    remoteData = found->second;
+    return true;
+}
+
+// --- Lifecycle ---
+
+template <class T, class Record> void BaseRemoteFetcher<T, Record>::Awake() {
+    SingletonComponent<T>::Awake();
+    if (this->IsStray()) {
+        return;
+    }
+    engine::DontDestroyOnLoad(&this->sceneObject());
+    remoteDataDict_.clear();
+}
+
+} // namespace game
