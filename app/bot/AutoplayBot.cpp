@@ -89,6 +89,11 @@ std::optional<Vector2> TapPointOf(const engine::Button* button) {
     return Vector2{rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
 }
 
+/// "stage 2 'Brick Quarter'", or "stage 'Brick Quarter'" for a stage opened outside the build list.
+std::string StageLabel(int buildIndex, const std::string& name) {
+    return buildIndex > 0 ? fmt::format("stage {} '{}'", buildIndex, name) : fmt::format("stage '{}'", name);
+}
+
 template <class Button> const Button* ButtonOf() {
     return Button::instance.Get();
 }
@@ -312,12 +317,13 @@ void AutoplayBot::StageEnded() {
         cleared_.push_back(summary);
         if (options_.out != nullptr) {
             *options_.out << fmt::format(
-                "[bot] stage {} '{}' cleared in {:.0f} s ({}:{:02}): {} breakables destroyed, {} gold "
+                "[bot] {} cleared in {:.0f} s ({}:{:02}): {} breakables destroyed, {} gold "
                 "earned, "
                 "{} parts, top level {}, {} station stops, {} upgrades bought\n",
-                summary.buildIndex, summary.name, summary.seconds, static_cast<int>(summary.seconds) / 60,
-                static_cast<int>(summary.seconds) % 60, summary.destroyedBreakables, summary.goldEarned,
-                summary.carParts, summary.topLevel, summary.stationStops, summary.upgradesBought);
+                StageLabel(summary.buildIndex, summary.name), summary.seconds,
+                static_cast<int>(summary.seconds) / 60, static_cast<int>(summary.seconds) % 60,
+                summary.destroyedBreakables, summary.goldEarned, summary.carParts, summary.topLevel,
+                summary.stationStops, summary.upgradesBought);
             options_.out->flush();
         }
     }
@@ -359,9 +365,9 @@ void AutoplayBot::PrintProgress() {
         capacity = pile->stackController() != nullptr ? pile->stackController()->maxStackCount : 0;
     }
     *options_.out << fmt::format(
-        "[bot] t={:.0f}s stage {} '{}': rings {}/{}, road {}, gold {}, parts {} (top level {}), pile {}/{}\n",
-        engine::Time::timeAsDouble(), stage_->buildIndex, stage_->name, grid.lastFinishedLayerNo(), rings,
-        road, Gold(), parts, top, pileCount, capacity);
+        "[bot] t={:.0f}s {}: rings {}/{}, road {}, gold {}, parts {} (top level {}), pile {}/{}\n",
+        engine::Time::timeAsDouble(), StageLabel(stage_->buildIndex, stage_->name),
+        grid.lastFinishedLayerNo(), rings, road, Gold(), parts, top, pileCount, capacity);
     options_.out->flush();
 }
 
