@@ -18,7 +18,9 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SpriteCatalog.h"
+#include "engine/ui/SpritePainter.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuild.h"
 
 #include <cmath>
 #include <memory>
@@ -228,91 +230,38 @@ std::shared_ptr<Mesh> GemMesh() {
 
 // --- Sprites made in code ---
 
-/// A size x size sprite whose pixels `paint` gives from coordinates in -1..1 (y up).
-template <class Paint>
-std::shared_ptr<Texture2D> PaintSprite(const std::string& name, int size, Paint paint) {
-    auto texture = std::make_shared<Texture2D>(size, size, Color::Clear());
-    texture->name = name;
-    std::vector<Color> pixels;
-    pixels.reserve(static_cast<size_t>(size * size));
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
-            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
-            pixels.push_back(paint(u, v, 2.0f / static_cast<float>(size)));
-        }
-    }
-    texture->SetPixels(pixels);
-    return texture;
-}
-
-/// Coverage of a shape whose signed distance (negative inside) is d, one pixel of soft edge.
-float Edge(float d, float pixel) {
-    return Mathf::Clamp01(0.5f - d / pixel);
-}
-
 std::shared_ptr<Texture2D> CoinSprite() {
-    return PaintSprite("coin", 64, [](float u, float v, float pixel) {
+    return PaintSprite("coin", 64, 64, [](float u, float v, float pixel) {
         const float r = std::sqrt(u * u + v * v);
         const float rim = Mathf::SmoothStep(0.72f, 0.8f, r);
         Color c = Color::Lerp(Color{1.0f, 0.84f, 0.3f, 1}, Color{0.85f, 0.55f, 0.12f, 1}, rim);
         const float shine = Mathf::Clamp01(1.0f - std::hypot(u + 0.3f, v - 0.35f) / 0.3f);
         c = Color::Lerp(c, Color::White(), shine * 0.7f);
-        c.a = Edge(r - 0.94f, pixel);
+        c.a = SoftEdge(r - 0.94f, pixel);
         return c;
     });
 }
 
 std::shared_ptr<Texture2D> GemSprite() {
-    return PaintSprite("gem", 64, [](float u, float v, float pixel) {
+    return PaintSprite("gem", 64, 64, [](float u, float v, float pixel) {
         const float d = std::fabs(u) * 1.15f + std::fabs(v) - 0.92f;
         Color c = u < 0 ? Color{0.55f, 0.95f, 1.0f, 1} : Color{0.15f, 0.65f, 0.95f, 1};
         if (v > 0.25f) {
             c = Color::Lerp(c, Color::White(), 0.35f);
         }
-        c.a = Edge(d, pixel);
+        c.a = SoftEdge(d, pixel);
         return c;
     });
 }
 
 /// A plain white disc, tinted by the images that show it.
 std::shared_ptr<Texture2D> DiscSprite() {
-    return PaintSprite("disc", 64, [](float u, float v, float pixel) {
-        return Color{1, 1, 1, Edge(std::sqrt(u * u + v * v) - 0.97f, pixel)};
+    return PaintSprite("disc", 64, 64, [](float u, float v, float pixel) {
+        return Color{1, 1, 1, SoftEdge(std::sqrt(u * u + v * v) - 0.97f, pixel)};
     });
 }
 
 // --- The interface ---
-
-RectTransform& Element(const std::string& name, Transform& parent, const Vector2& anchorMin,
-                       const Vector2& anchorMax, const Vector2& pivot, const Vector2& position,
-                       const Vector2& size) {
-    SceneObject* object = SceneObject::Create(name, &parent);
-    RectTransform& rect = RectTransform::Of(*object);
-    rect.SetAnchors(anchorMin, anchorMax);
-    rect.SetPivot(pivot);
-    rect.SetAnchoredPosition(position);
-    rect.SetSizeDelta(size);
-    return rect;
-}
-
-Image& AddImage(RectTransform& rect, const Color& color, const std::string& sprite = {}) {
-    auto* image = rect.sceneObject().AddComponent<Image>();
-    image->SetColor(color);
-    image->sprite = sprite;
-    return *image;
-}
-
-Text& AddText(RectTransform& rect, const std::string& text, int size, TextAnchor alignment,
-              const Color& color) {
-    auto* label = rect.sceneObject().AddComponent<Text>();
-    label->SetText(text);
-    label->fontSize = size;
-    label->alignment = alignment;
-    label->SetColor(color);
-    label->raycastTarget = false;
-    return *label;
-}
 
 void BuildInterface() {
     SpriteCatalog& sprites = SpriteCatalog::Current();
@@ -329,26 +278,27 @@ void BuildInterface() {
 
     // The panel at the top: a title, a rich-text line, a progress bar and a radial timer.
     const Color panelColor{0.09f, 0.11f, 0.2f, 0.86f};
-    RectTransform& panel = Element("Top Panel", top, {0, 1}, {1, 1}, {0.5f, 1}, {0, -18}, {-36, 196});
+    RectTransform& panel = CreateElement("Top Panel", top, {0, 1}, {1, 1}, {0.5f, 1}, {0, -18}, {-36, 196});
     AddImage(panel, panelColor);
     RectTransform& coin =
-        Element("Coin Icon", panel.transform(), {0, 1}, {0, 1}, {0, 1}, {18, -16}, {52, 52});
+        CreateElement("Coin Icon", panel.transform(), {0, 1}, {0, 1}, {0, 1}, {18, -16}, {52, 52});
     AddImage(coin, Color::White(), "coin");
-    RectTransform& title = Element("Title", panel.transform(), {0, 1}, {1, 1}, {0, 1}, {82, -18}, {-100, 44});
+    RectTransform& title =
+        CreateElement("Title", panel.transform(), {0, 1}, {1, 1}, {0, 1}, {82, -18}, {-100, 44});
     AddText(title, "Demolition Showcase", 32, TextAnchor::MiddleLeft, Color::White());
-    RectTransform& rich =
-        Element(ShowcaseNames::RICH_LABEL, panel.transform(), {0, 1}, {1, 1}, {0, 1}, {20, -78}, {-40, 40});
+    RectTransform& rich = CreateElement(ShowcaseNames::RICH_LABEL, panel.transform(), {0, 1}, {1, 1}, {0, 1},
+                                        {20, -78}, {-40, 40});
     AddText(rich, "Coins <color=#FFC83D>12,480</color>   <sprite=0> 36 gems", 26, TextAnchor::MiddleLeft,
             Color::White());
 
     RectTransform& caption =
-        Element("Progress Caption", panel.transform(), {0, 0}, {1, 0}, {0, 0}, {20, 50}, {-40, 26});
+        CreateElement("Progress Caption", panel.transform(), {0, 0}, {1, 0}, {0, 0}, {20, 50}, {-40, 26});
     AddText(caption, "Street cleared", 20, TextAnchor::LowerLeft, Color{0.75f, 0.8f, 0.95f, 1});
     RectTransform& track =
-        Element("Progress Track", panel.transform(), {0, 0}, {1, 0}, {0, 0}, {20, 20}, {-110, 24});
+        CreateElement("Progress Track", panel.transform(), {0, 0}, {1, 0}, {0, 0}, {20, 20}, {-110, 24});
     AddImage(track, Color{0.2f, 0.24f, 0.38f, 1});
-    RectTransform& fillRect = Element(ShowcaseNames::PROGRESS_FILL, track.transform(), {0, 0}, {1, 1},
-                                      {0.5f, 0.5f}, {0, 0}, {0, 0});
+    RectTransform& fillRect = CreateElement(ShowcaseNames::PROGRESS_FILL, track.transform(), {0, 0}, {1, 1},
+                                            {0.5f, 0.5f}, {0, 0}, {0, 0});
     Image& fill = AddImage(fillRect, Color{1.0f, 0.62f, 0.18f, 1});
     fill.type = Image::Type::Filled;
     fill.fillMethod = Image::FillMethod::Horizontal;
@@ -356,10 +306,10 @@ void BuildInterface() {
     fillRect.sceneObject().AddComponent<BarFiller>();
 
     RectTransform& dial =
-        Element("Timer Back", panel.transform(), {1, 0}, {1, 0}, {1, 0}, {-20, 12}, {64, 64});
+        CreateElement("Timer Back", panel.transform(), {1, 0}, {1, 0}, {1, 0}, {-20, 12}, {64, 64});
     AddImage(dial, Color{0.2f, 0.24f, 0.38f, 1}, "disc");
     RectTransform& wedge =
-        Element("Timer Wedge", dial.transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-10, -10});
+        CreateElement("Timer Wedge", dial.transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-10, -10});
     Image& timer = AddImage(wedge, Color{0.45f, 0.85f, 1.0f, 1}, "disc");
     timer.type = Image::Type::Filled;
     timer.fillMethod = Image::FillMethod::Radial360;
@@ -368,21 +318,21 @@ void BuildInterface() {
     wedge.sceneObject().AddComponent<RadialTimer>();
 
     // A hint that breathes through its canvas group.
-    RectTransform& hint = Element("Hint", top, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 250}, {300, 44});
+    RectTransform& hint = CreateElement("Hint", top, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 250}, {300, 44});
     hint.sceneObject().AddComponent<CanvasGroup>();
     hint.sceneObject().AddComponent<HintBreather>();
     AddImage(hint, Color{0, 0, 0, 0.45f});
     RectTransform& hintText =
-        Element("Hint Text", hint.transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        CreateElement("Hint Text", hint.transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     AddText(hintText, "Tap to smash!", 24, TextAnchor::MiddleCenter, Color::White());
 
     // A ticker sliding through a masked strip.
-    RectTransform& strip = Element("Ticker Strip", top, {0, 0}, {1, 0}, {0.5f, 0}, {0, 150}, {-36, 40});
+    RectTransform& strip = CreateElement("Ticker Strip", top, {0, 0}, {1, 0}, {0.5f, 0}, {0, 150}, {-36, 40});
     AddImage(strip, Color{0.09f, 0.11f, 0.2f, 0.8f});
     strip.sceneObject().AddComponent<Mask>();
     constexpr float TICKER_WIDTH = 860;
-    RectTransform& line =
-        Element("Ticker Text", strip.transform(), {0, 0}, {0, 1}, {0, 0.5f}, {40, 0}, {TICKER_WIDTH, 0});
+    RectTransform& line = CreateElement("Ticker Text", strip.transform(), {0, 0}, {0, 1}, {0, 0.5f}, {40, 0},
+                                        {TICKER_WIDTH, 0});
     AddText(line,
             "\xE2\x98\x85 New record: 48 blocks in one swing  \xE2\x98\x85 Hammer upgraded to level 7  "
             "\xE2\x98\x85",
@@ -391,7 +341,7 @@ void BuildInterface() {
 
     // A button that plays a sound made in code.
     RectTransform& buttonRect =
-        Element(ShowcaseNames::SOUND_BUTTON, top, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {300, 84});
+        CreateElement(ShowcaseNames::SOUND_BUTTON, top, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {300, 84});
     AddImage(buttonRect, Color{0.3f, 0.75f, 0.36f, 1});
     auto* button = buttonRect.sceneObject().AddComponent<Button>();
     auto* speaker = buttonRect.sceneObject().AddComponent<AudioSource>();
@@ -399,7 +349,7 @@ void BuildInterface() {
     std::shared_ptr<const AudioClip> coinSound = AudioSynth::Coin();
     button->onClick.Subscribe(speaker, [speaker, coinSound] { speaker->PlayOneShot(coinSound); });
     RectTransform& label =
-        Element("Sound Label", buttonRect.transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        CreateElement("Sound Label", buttonRect.transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     AddText(label, "Play sound <sprite=1>", 30, TextAnchor::MiddleCenter, Color::White());
 }
 

@@ -113,14 +113,17 @@ struct AutoplayBot::StageState {
     bool summarised = false;
 };
 
-AutoplayBot::AutoplayBot(Options options) : options_(options) {
-    subscription_ = static_cast<int>(engine::SceneManager::sceneLoaded().Subscribe(
-        [this](engine::Scene& scene) { OnSceneOpened(scene.buildIndex(), scene.name()); }));
+AutoplayBot::AutoplayBot(Options options) : options_(options), engine_(&engine::Engine::Current()) {
+    subscription_ = engine::SceneManager::sceneLoaded().Subscribe(
+        [this](engine::Scene& scene) { OnSceneOpened(scene.buildIndex(), scene.name()); });
     nextProgress_ = options_.progressInterval;
 }
 
 AutoplayBot::~AutoplayBot() {
-    engine::SceneManager::sceneLoaded().Unsubscribe(static_cast<engine::SubscriptionId>(subscription_));
+    // A window host drops its engine context before the bot goes; the subscription went with it.
+    if (engine::Engine::TryCurrent() == engine_) {
+        engine::SceneManager::sceneLoaded().Unsubscribe(subscription_);
+    }
 }
 
 void AutoplayBot::OnSceneOpened(int buildIndex, const std::string& name) {

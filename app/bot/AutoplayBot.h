@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/events/Event.h"
 #include "engine/math/Vector2.h"
 
 #include <cstdint>
@@ -9,6 +10,10 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+namespace engine {
+class Engine;
+}
 
 namespace app {
 
@@ -99,7 +104,8 @@ private:
     std::optional<int32_t> goldBeforeTap_;
     int missedTaps_ = 0;
     double shoppingPausedUntil_ = 0;
-    int subscription_ = 0;
+    engine::Engine* engine_;
+    engine::SubscriptionId subscription_ = 0;
 };
 
 } // namespace app

@@ -4,9 +4,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuild.h"
 #include "game/ending/EndingController.h"
 #include "game/ending/GameCanvasManager.h"
 #include "game/ending/LevelPassedAnimation.h"
@@ -26,38 +26,9 @@ namespace {
 
 // --- Building blocks ---
 
-RectTransform& Element(Scene& scene, std::string_view name, Transform& parent, const Vector2& anchorMin,
-                       const Vector2& anchorMax, const Vector2& position, const Vector2& size,
-                       const Vector2& pivot = {0.5f, 0.5f}) {
-    SceneObject* object = scene.Create(std::string(name), &parent);
-    RectTransform& rect = RectTransform::Of(*object);
-    rect.SetAnchors(anchorMin, anchorMax);
-    rect.SetPivot(pivot);
-    rect.SetAnchoredPosition(position);
-    rect.SetSizeDelta(size);
-    return rect;
-}
-
 /// An element filling its parent.
 RectTransform& Fill(Scene& scene, std::string_view name, Transform& parent) {
-    return Element(scene, name, parent, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-}
-
-Image& AddImage(RectTransform& rect, const Color& color, bool catchesTouches = true) {
-    auto* image = rect.sceneObject().AddComponent<Image>();
-    image->SetColor(color);
-    image->raycastTarget = catchesTouches;
-    return *image;
-}
-
-Text& AddText(RectTransform& rect, std::string text, int size, TextAnchor alignment, const Color& color) {
-    auto* label = rect.sceneObject().AddComponent<Text>();
-    label->SetText(std::move(text));
-    label->fontSize = size;
-    label->alignment = alignment;
-    label->SetColor(color);
-    label->raycastTarget = false;
-    return *label;
+    return CreateElement(scene, name, parent, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
 }
 
 const Color WHITE = Color::White();
@@ -76,17 +47,20 @@ std::vector<Color> ConfettiColors() {
 /// A label on the left and its value on the right of a darker strip.
 Text& AddRow(Scene& scene, Transform& parent, std::string_view name, float y, std::string label,
              std::string_view valueName) {
-    RectTransform& row = Element(scene, name, parent, {0, 1}, {1, 1}, {0, y}, {0, 76}, {0.5f, 1});
-    AddImage(row, ROW, false);
-    RectTransform& caption = Element(scene, "Label", row.transform(), {0, 0}, {1, 1}, {24, 0}, {-48, 0});
+    RectTransform& row = CreateElement(scene, name, parent, {0, 1}, {1, 1}, {0.5f, 1}, {0, y}, {0, 76});
+    AddImage(row, ROW, {}, false);
+    RectTransform& caption =
+        CreateElement(scene, "Label", row.transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {24, 0}, {-48, 0});
     AddText(caption, std::move(label), 28, TextAnchor::MiddleLeft, LABEL);
-    RectTransform& value = Element(scene, valueName, row.transform(), {0, 0}, {1, 1}, {-24, 0}, {-48, 0});
+    RectTransform& value =
+        CreateElement(scene, valueName, row.transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {-24, 0}, {-48, 0});
     return AddText(value, "", 36, TextAnchor::MiddleRight, WHITE);
 }
 
 /// Two bursts from the bottom corners of the screen, arcing inwards over the panel.
 UiParticleEffect& AddSideConfetti(Scene& scene, Transform& canvas) {
-    RectTransform& rect = Element(scene, "Confetti", canvas, {0.5f, 0}, {0.5f, 0}, {0, -20}, {0, 0});
+    RectTransform& rect =
+        CreateElement(scene, "Confetti", canvas, {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, -20}, {0, 0});
     auto* effect = rect.sceneObject().AddComponent<UiParticleEffect>();
     effect->settings.count = 70;
     effect->settings.spawnHalfExtents = {250, 0};
@@ -100,7 +74,8 @@ UiParticleEffect& AddSideConfetti(Scene& scene, Transform& canvas) {
 
 /// Slow twinkles drifting round the title for as long as the panel shows.
 UiParticleEffect& AddSparkle(Scene& scene, Transform& parent) {
-    RectTransform& rect = Element(scene, "Sparkle", parent, {0.5f, 1}, {0.5f, 1}, {0, -70}, {0, 0});
+    RectTransform& rect =
+        CreateElement(scene, "Sparkle", parent, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -70}, {0, 0});
     auto* effect = rect.sceneObject().AddComponent<UiParticleEffect>();
     effect->settings.count = 14;
     effect->settings.loop = true;
@@ -120,7 +95,8 @@ UiParticleEffect& AddSparkle(Scene& scene, Transform& parent) {
 
 /// A short burst out of the title as it lands.
 UiParticleEffect& AddTitleConfetti(Scene& scene, Transform& parent) {
-    RectTransform& rect = Element(scene, "TitleConfetti", parent, {0.5f, 1}, {0.5f, 1}, {0, -70}, {0, 0});
+    RectTransform& rect =
+        CreateElement(scene, "TitleConfetti", parent, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -70}, {0, 0});
     auto* effect = rect.sceneObject().AddComponent<UiParticleEffect>();
     effect->settings.count = 36;
     effect->settings.spawnHalfExtents = {150, 20};
@@ -204,29 +180,30 @@ void InstallEnding(Scene& scene, const StageDef& /*stage*/, const StageSceneObje
     // A dim backdrop: once shown, the panel takes every touch, so the car cannot be driven behind it.
     AddImage(Fill(scene, "Backdrop", top), Color{0.03f, 0.04f, 0.1f, 0.72f});
 
-    RectTransform& panel = Element(scene, "EndPanel", top, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {470, 660});
+    RectTransform& panel =
+        CreateElement(scene, "EndPanel", top, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {470, 660});
     AddImage(panel, PANEL);
     Transform& card = panel.transform();
 
-    RectTransform& title =
-        Element(scene, "LevelPassedHolder", card, {0.5f, 1}, {0.5f, 1}, {0, -70}, {430, 104});
-    AddImage(Fill(scene, "Ribbon", title.transform()), RIBBON, false);
+    RectTransform& title = CreateElement(scene, "LevelPassedHolder", card, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f},
+                                         {0, -70}, {430, 104});
+    AddImage(Fill(scene, "Ribbon", title.transform()), RIBBON, {}, false);
     AddText(Fill(scene, "Title", title.transform()), "Level Passed!", 50, TextAnchor::MiddleCenter, WHITE);
     UiParticleEffect& sparkle = AddSparkle(scene, card);
 
     RectTransform& texts =
-        Element(scene, "TextHolder", card, {0.5f, 1}, {0.5f, 1}, {0, -160}, {400, 180}, {0.5f, 1});
+        CreateElement(scene, "TextHolder", card, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -160}, {400, 180});
     Text& timer = AddRow(scene, texts.transform(), "TimeRow", 0, "Time", EndingNames::TIMER_TEXT);
     Text& destroyed =
         AddRow(scene, texts.transform(), "DestroyedRow", -96, "Destroyed", EndingNames::DESTROYED_TEXT);
 
-    RectTransform& notice =
-        Element(scene, "MapUnlockHolder", card, {0.5f, 0}, {0.5f, 0}, {0, 230}, {400, 64});
+    RectTransform& notice = CreateElement(scene, "MapUnlockHolder", card, {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f},
+                                          {0, 230}, {400, 64});
     RectTransform& noticeText = Fill(scene, "MapUnlockText", notice.transform());
     AddText(noticeText, "New city unlocked!", 32, TextAnchor::MiddleCenter, NOTICE);
 
-    RectTransform& buttonRect =
-        Element(scene, EndingNames::NEXT_LEVEL_BUTTON, card, {0.5f, 0}, {0.5f, 0}, {0, 100}, {320, 100});
+    RectTransform& buttonRect = CreateElement(scene, EndingNames::NEXT_LEVEL_BUTTON, card, {0.5f, 0},
+                                              {0.5f, 0}, {0.5f, 0.5f}, {0, 100}, {320, 100});
     AddImage(buttonRect, GO);
     auto* button = buttonRect.sceneObject().AddComponent<Button>();
     AddText(Fill(scene, "Label", buttonRect.transform()), "Next city", 38, TextAnchor::MiddleCenter, WHITE);

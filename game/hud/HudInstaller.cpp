@@ -3,8 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuild.h"
 #include "game/economy/ResourceController.h"
 #include "game/economy/ResourceManager.h"
 #include "game/hud/EconomyLinker.h"
@@ -38,58 +38,32 @@ struct BuiltCounter {
     engine::Text* counter = nullptr;
 };
 
-RectTransform& Element(engine::Scene& scene, const std::string& name, engine::Transform& parent,
-                       const Vector2& anchorMin, const Vector2& anchorMax, const Vector2& pivot,
-                       const Vector2& position, const Vector2& size) {
-    engine::SceneObject* object = scene.Create(name, &parent);
-    RectTransform& rect = RectTransform::Of(*object);
-    rect.SetAnchors(anchorMin, anchorMax);
-    rect.SetPivot(pivot);
-    rect.SetAnchoredPosition(position);
-    rect.SetSizeDelta(size);
-    return rect;
-}
-
-engine::Image& AddImage(RectTransform& rect, const Color& color, const std::string& sprite) {
-    auto* image = rect.sceneObject().AddComponent<engine::Image>();
-    image->SetColor(color);
-    image->sprite = sprite;
-    // The HUD lies over the play area: a finger held on it must still drive the car.
-    image->raycastTarget = false;
-    return *image;
-}
-
-engine::Text& AddText(RectTransform& rect, int size, engine::TextAnchor alignment) {
-    auto* label = rect.sceneObject().AddComponent<engine::Text>();
-    label->fontSize = size;
-    label->alignment = alignment;
-    label->SetColor(COUNTER_COLOR);
-    label->SetRichText(false);
-    label->raycastTarget = false;
-    return *label;
-}
+// The HUD lies over the play area: a finger held on it must still drive the car.
+constexpr bool HUD_CATCHES_TOUCHES = false;
 
 /// A rounded panel with the currency icon at its left and the counter beside it. The icon carries the
 /// amount label its flying copies show, just above it.
 BuiltCounter BuildCounter(engine::Scene& scene, engine::Transform& bar, const CounterLook& look) {
-    RectTransform& panel =
-        Element(scene, look.name + "Panel", bar, look.anchor, look.anchor, look.anchor, {0, 0}, look.size);
-    AddImage(panel, PANEL_COLOR, HUD_PANEL_SPRITE);
+    RectTransform& panel = engine::CreateElement(scene, look.name + "Panel", bar, look.anchor, look.anchor,
+                                                 look.anchor, {0, 0}, look.size);
+    engine::AddImage(panel, PANEL_COLOR, HUD_PANEL_SPRITE, HUD_CATCHES_TOUCHES);
 
     const float inset = look.size.y / 2;
-    RectTransform& icon = Element(scene, look.name + "Icon", panel.transform(), {0, 0.5f}, {0, 0.5f},
-                                  {0.5f, 0.5f}, {inset, 0}, {look.iconSize, look.iconSize});
-    AddImage(icon, Color::White(), look.sprite);
-    RectTransform& amount =
-        Element(scene, "AmountLabel", icon.transform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 0}, {0, 2}, {180, 40});
-    AddText(amount, 30, engine::TextAnchor::MiddleCenter);
+    RectTransform& icon =
+        engine::CreateElement(scene, look.name + "Icon", panel.transform(), {0, 0.5f}, {0, 0.5f},
+                              {0.5f, 0.5f}, {inset, 0}, {look.iconSize, look.iconSize});
+    engine::AddImage(icon, Color::White(), look.sprite, HUD_CATCHES_TOUCHES);
+    RectTransform& amount = engine::CreateElement(scene, "AmountLabel", icon.transform(), {0.5f, 1},
+                                                  {0.5f, 1}, {0.5f, 0}, {0, 2}, {180, 40});
+    engine::AddText(amount, {}, 30, engine::TextAnchor::MiddleCenter, COUNTER_COLOR).SetRichText(false);
 
     // The counter fills the panel right of the icon.
     const float textLeft = inset + look.iconSize / 2 + 10;
-    RectTransform& counter = Element(scene, look.name + "Counter", panel.transform(), {0, 0}, {1, 1},
-                                     {0, 0.5f}, {textLeft, 0}, {-textLeft - 14, 0});
-    engine::Text& text = AddText(counter, look.fontSize, engine::TextAnchor::MiddleLeft);
-    text.SetText("0");
+    RectTransform& counter = engine::CreateElement(scene, look.name + "Counter", panel.transform(), {0, 0},
+                                                   {1, 1}, {0, 0.5f}, {textLeft, 0}, {-textLeft - 14, 0});
+    engine::Text& text =
+        engine::AddText(counter, "0", look.fontSize, engine::TextAnchor::MiddleLeft, COUNTER_COLOR);
+    text.SetRichText(false);
     return {&icon, &text};
 }
 
@@ -108,10 +82,11 @@ void InstallHud(engine::Scene& scene, const StageDef& /*stage*/, const StageScen
     engine::Transform& root = RectTransform::Of(*canvasObject).transform();
 
     // Built before the top bar, so that gold flying over the buttons is drawn above them.
-    Element(scene, HUD_BOTTOM_PANEL_NAME, root, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0},
-            {0, HUD_BOTTOM_PANEL_HEIGHT});
+    engine::CreateElement(scene, HUD_BOTTOM_PANEL_NAME, root, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0},
+                          {0, HUD_BOTTOM_PANEL_HEIGHT});
 
-    RectTransform& bar = Element(scene, "HudTopBar", root, {0, 1}, {1, 1}, {0.5f, 1}, {0, -14}, {-28, 84});
+    RectTransform& bar =
+        engine::CreateElement(scene, "HudTopBar", root, {0, 1}, {1, 1}, {0.5f, 1}, {0, -14}, {-28, 84});
     // The ticket first: the gold's copies, drawn later, then pass over the ticket panel.
     const BuiltCounter ticket = BuildCounter(scene, bar.transform(),
                                              {.name = "Ticket",

@@ -3,51 +3,15 @@
 #include "engine/math/Mathf.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/SpriteCatalog.h"
+#include "engine/ui/SpritePainter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace game {
 
 namespace {
-
-/// A width x height sprite whose pixels `paint` gives from coordinates u in -aspect..aspect and v in
-/// -1..1 (y up), with the size of one pixel in those units.
-template <class Paint>
-std::shared_ptr<engine::Texture2D> PaintSprite(const std::string& name, int width, int height, Paint paint) {
-    auto texture = std::make_shared<engine::Texture2D>(width, height, engine::Color::Clear());
-    texture->name = name;
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    const float pixel = 2.0f / static_cast<float>(height);
-    std::vector<engine::Color> pixels;
-    pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const float u =
-                ((static_cast<float>(x) + 0.5f) / static_cast<float>(width) * 2.0f - 1.0f) * aspect;
-            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height) * 2.0f - 1.0f;
-            pixels.push_back(paint(u, v, pixel));
-        }
-    }
-    texture->SetPixels(pixels);
-    return texture;
-}
-
-/// Coverage of a shape whose signed distance (negative inside) is d, with one pixel of soft edge.
-float Coverage(float d, float pixel) {
-    return engine::Mathf::Clamp01(0.5f - d / pixel);
-}
-
-/// Signed distance to a rounded box of half extents (hx, hy) and corner radius r.
-float RoundedBox(float u, float v, float hx, float hy, float r) {
-    const float qx = std::fabs(u) - hx + r;
-    const float qy = std::fabs(v) - hy + r;
-    const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
-    return outside + std::min(std::max(qx, qy), 0.0f) - r;
-}
 
 engine::Color Blend(const engine::Color& a, const engine::Color& b, float t) {
     return engine::Color::Lerp(a, b, engine::Mathf::Clamp01(t));
@@ -55,27 +19,27 @@ engine::Color Blend(const engine::Color& a, const engine::Color& b, float t) {
 
 /// A gold coin: a bright face, a darker rim, a stamped inner ring and a highlight.
 std::shared_ptr<engine::Texture2D> CoinSprite() {
-    return PaintSprite(HUD_COIN_SPRITE, 96, 96, [](float u, float v, float pixel) {
+    return engine::PaintSprite(HUD_COIN_SPRITE, 96, 96, [](float u, float v, float pixel) {
         const engine::Color face{1.0f, 0.83f, 0.25f, 1};
         const engine::Color rim{0.86f, 0.52f, 0.1f, 1};
         const float r = std::hypot(u, v);
         engine::Color c = Blend(face, rim, (r - 0.78f) / 0.06f);
         // The stamped ring inside the face.
-        const float ring = Coverage(std::fabs(r - 0.56f) - 0.035f, pixel);
+        const float ring = engine::SoftEdge(std::fabs(r - 0.56f) - 0.035f, pixel);
         c = Blend(c, rim, ring * 0.8f);
         const float shine = engine::Mathf::Clamp01(1.0f - std::hypot(u + 0.32f, v - 0.36f) / 0.28f);
         c = Blend(c, engine::Color::White(), shine * 0.75f);
-        c.a = Coverage(r - 0.95f, pixel);
+        c.a = engine::SoftEdge(r - 0.95f, pixel);
         return c;
     });
 }
 
 /// A ticket: a pink stub with half-round notches on both sides and a dashed tear line.
 std::shared_ptr<engine::Texture2D> TicketSprite() {
-    return PaintSprite(HUD_TICKET_SPRITE, 96, 96, [](float u, float v, float pixel) {
+    return engine::PaintSprite(HUD_TICKET_SPRITE, 96, 96, [](float u, float v, float pixel) {
         const engine::Color body{1.0f, 0.42f, 0.55f, 1};
         const engine::Color edge{0.78f, 0.16f, 0.34f, 1};
-        float d = RoundedBox(u, v, 0.92f, 0.62f, 0.14f);
+        float d = engine::RoundedBoxDistance(u, v, 0.92f, 0.62f, 0.14f);
         // Notches bite into the middle of both short sides.
         d = std::max(d, -(std::hypot(std::fabs(u) - 0.92f, v) - 0.22f));
         engine::Color c = Blend(body, edge, (d + 0.1f) / 0.06f);
@@ -83,17 +47,18 @@ std::shared_ptr<engine::Texture2D> TicketSprite() {
         if (dash && std::fabs(u - 0.38f) < 0.035f && std::fabs(v) < 0.5f) {
             c = engine::Color{1.0f, 0.86f, 0.9f, 1};
         }
-        const float star = RoundedBox(u + 0.24f, v, 0.2f, 0.2f, 0.08f);
-        c = Blend(c, engine::Color{1.0f, 0.95f, 0.6f, 1}, Coverage(star, pixel));
-        c.a = Coverage(d, pixel);
+        const float star = engine::RoundedBoxDistance(u + 0.24f, v, 0.2f, 0.2f, 0.08f);
+        c = Blend(c, engine::Color{1.0f, 0.95f, 0.6f, 1}, engine::SoftEdge(star, pixel));
+        c.a = engine::SoftEdge(d, pixel);
         return c;
     });
 }
 
 /// A white rounded rectangle, tinted by the images showing it.
 std::shared_ptr<engine::Texture2D> PanelSprite() {
-    return PaintSprite(HUD_PANEL_SPRITE, 192, 64, [](float u, float v, float pixel) {
-        return engine::Color{1, 1, 1, Coverage(RoundedBox(u, v, 2.95f, 0.95f, 0.9f), pixel)};
+    return engine::PaintSprite(HUD_PANEL_SPRITE, 192, 64, [](float u, float v, float pixel) {
+        return engine::Color{1, 1, 1,
+                             engine::SoftEdge(engine::RoundedBoxDistance(u, v, 2.95f, 0.95f, 0.9f), pixel)};
     });
 }
 

@@ -8,9 +8,10 @@
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/SpriteCatalog.h"
+#include "engine/ui/SpritePainter.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuild.h"
 #include "game/hud/HudInstaller.h"
 #include "game/scenes/GameBuild.h"
 #include "game/upgrades/AddButtonManager.h"
@@ -20,7 +21,7 @@
 
 #include <cmath>
 #include <memory>
-#include <vector>
+#include <string>
 
 namespace game {
 
@@ -40,53 +41,22 @@ constexpr float BUTTON_TOP_BOTTOM_INSET = 28;
 
 // --- Sprites ---
 
-/// A size x size sprite whose pixels `paint` gives from coordinates in -1..1 (y up).
-template <class Paint>
-std::shared_ptr<engine::Texture2D> PaintSprite(const char* name, int size, Paint paint) {
-    auto texture = std::make_shared<engine::Texture2D>(size, size, Color::Clear());
-    texture->name = name;
-    std::vector<Color> pixels;
-    pixels.reserve(static_cast<size_t>(size * size));
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
-            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
-            pixels.push_back(paint(u, v, 2.0f / static_cast<float>(size)));
-        }
-    }
-    texture->SetPixels(pixels);
-    return texture;
-}
-
-/// Coverage of a shape whose signed distance (negative inside) is d, one pixel of soft edge.
-float Edge(float d, float pixel) {
-    return engine::Mathf::Clamp01(0.5f - d / pixel);
-}
-
-/// Signed distance to a rounded square of half side 1 - margin and corner radius r.
-float RoundedSquare(float u, float v, float r) {
-    const float qx = std::fabs(u) - (0.96f - r);
-    const float qy = std::fabs(v) - (0.96f - r);
-    const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
-    return outside + std::min(std::max(qx, qy), 0.0f) - r;
-}
-
 /// A rounded key: `face` above, a darker lip along the bottom, so it reads as pressable.
 std::shared_ptr<engine::Texture2D> KeySprite(const char* name, Color face) {
     const Color lip = Color::Lerp(face, Color::Black(), 0.35f);
-    return PaintSprite(name, 96, [face, lip](float u, float v, float pixel) {
+    return engine::PaintSprite(name, 96, 96, [face, lip](float u, float v, float pixel) {
         Color c = v < -0.72f ? lip : Color::Lerp(face, Color::White(), engine::Mathf::Clamp01(v) * 0.18f);
-        c.a = Edge(RoundedSquare(u, v, 0.3f), pixel);
+        c.a = engine::SoftEdge(engine::RoundedBoxDistance(u, v, 0.96f, 0.96f, 0.3f), pixel);
         return c;
     });
 }
 
 std::shared_ptr<engine::Texture2D> CoinSprite() {
-    return PaintSprite(UpgradeSprites::COIN, 48, [](float u, float v, float pixel) {
+    return engine::PaintSprite(UpgradeSprites::COIN, 48, 48, [](float u, float v, float pixel) {
         const float r = std::sqrt(u * u + v * v);
         Color c = Color::Lerp(Color{1.0f, 0.84f, 0.3f, 1}, Color{0.85f, 0.55f, 0.12f, 1},
                               engine::Mathf::SmoothStep(0.68f, 0.78f, r));
-        c.a = Edge(r - 0.94f, pixel);
+        c.a = engine::SoftEdge(r - 0.94f, pixel);
         return c;
     });
 }
@@ -107,28 +77,6 @@ void RegisterSprites() {
 
 // --- Elements ---
 
-RectTransform& Element(engine::Scene& scene, const char* name, engine::Transform& parent, Vector2 anchorMin,
-                       Vector2 anchorMax, Vector2 pivot, Vector2 position, Vector2 size) {
-    SceneObject* object = scene.Create(name, &parent);
-    RectTransform& rect = RectTransform::Of(*object);
-    rect.SetAnchors(anchorMin, anchorMax);
-    rect.SetPivot(pivot);
-    rect.SetAnchoredPosition(position);
-    rect.SetSizeDelta(size);
-    return rect;
-}
-
-engine::Text& Label(RectTransform& rect, const std::string& text, int size, engine::TextAnchor alignment) {
-    auto* label = rect.sceneObject().AddComponent<engine::Text>();
-    label->SetText(text);
-    label->fontSize = size;
-    label->alignment = alignment;
-    label->SetColor(Color::White());
-    // Labels must not take the press from the button under them.
-    label->raycastTarget = false;
-    return *label;
-}
-
 RectTransform& FallbackStrip(engine::Scene& scene) {
     SceneObject* canvasObject = scene.Create(UpgradeButtonNames::FALLBACK_CANVAS);
     auto* canvas = canvasObject->AddComponent<engine::Canvas>();
@@ -136,8 +84,8 @@ RectTransform& FallbackStrip(engine::Scene& scene) {
     canvas->matchWidthOrHeight = 0.5f;
     canvas->sortingOrder = 10;
     RectTransform::Of(*canvasObject);
-    return Element(scene, UpgradeButtonNames::FALLBACK_STRIP, canvasObject->transform(), {0, 0}, {1, 0},
-                   {0.5f, 0}, {0, 0}, {0, FALLBACK_STRIP_HEIGHT});
+    return engine::CreateElement(scene, UpgradeButtonNames::FALLBACK_STRIP, canvasObject->transform(), {0, 0},
+                                 {1, 0}, {0.5f, 0}, {0, 0}, {0, FALLBACK_STRIP_HEIGHT});
 }
 
 /// What a button kind shows beyond the shared parts.
@@ -163,40 +111,41 @@ BuiltButton BuildButtonObject(engine::Scene& scene, RectTransform& parent, int i
                               const ButtonSpec& spec) {
     const float from = static_cast<float>(index) / BUTTON_COUNT;
     const float to = static_cast<float>(index + 1) / BUTTON_COUNT;
-    RectTransform& root = Element(scene, spec.objectName, parent.transform(), {from, 0}, {to, 1},
-                                  {0.5f, 0.5f}, {0, 0}, {-BUTTON_GAP, -BUTTON_TOP_BOTTOM_INSET});
+    RectTransform& root =
+        engine::CreateElement(scene, spec.objectName, parent.transform(), {from, 0}, {to, 1}, {0.5f, 0.5f},
+                              {0, 0}, {-BUTTON_GAP, -BUTTON_TOP_BOTTOM_INSET});
     BuiltButton built;
     built.object = &root.sceneObject();
-    auto* image = built.object->AddComponent<engine::Image>();
-    image->sprite = UpgradeSprites::PASSIVE;
+    engine::AddImage(root, Color::White(), UpgradeSprites::PASSIVE);
     built.object->AddComponent<engine::Button>();
 
-    Label(Element(scene, "Title", root.transform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {-8, 34}),
-          spec.title, 26, engine::TextAnchor::MiddleCenter);
+    engine::AddText(engine::CreateElement(scene, "Title", root.transform(), {0, 1}, {1, 1}, {0.5f, 1},
+                                          {0, -10}, {-8, 34}),
+                    spec.title, 26, engine::TextAnchor::MiddleCenter);
 
-    RectTransform& costHolder = Element(scene, "CostIconHolder", root.transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
-                                        {0.5f, 0.5f}, {0, -4}, {104, 40});
+    RectTransform& costHolder = engine::CreateElement(scene, "CostIconHolder", root.transform(), {0.5f, 0.5f},
+                                                      {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -4}, {104, 40});
     built.costHolder = &costHolder.sceneObject();
-    Element(scene, "Coin", costHolder.transform(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {34, 34})
-        .sceneObject()
-        .AddComponent<engine::Image>()
-        ->sprite = UpgradeSprites::COIN;
-    built.cost = &Label(
-        Element(scene, "CostText", costHolder.transform(), {0, 0}, {1, 1}, {0, 0.5f}, {40, 0}, {-40, 0}), "0",
-        28, engine::TextAnchor::MiddleLeft);
+    engine::AddImage(engine::CreateElement(scene, "Coin", costHolder.transform(), {0, 0.5f}, {0, 0.5f},
+                                           {0, 0.5f}, {0, 0}, {34, 34}),
+                     Color::White(), UpgradeSprites::COIN);
+    built.cost = &engine::AddText(engine::CreateElement(scene, "CostText", costHolder.transform(), {0, 0},
+                                                        {1, 1}, {0, 0.5f}, {40, 0}, {-40, 0}),
+                                  "0", 28, engine::TextAnchor::MiddleLeft);
 
     if (spec.blockedLabel != nullptr) {
-        RectTransform& blocked = Element(scene, spec.blockedName, root.transform(), {0.5f, 0.5f},
-                                         {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -4}, {104, 40});
-        Label(blocked, spec.blockedLabel, 28, engine::TextAnchor::MiddleCenter)
+        RectTransform& blocked =
+            engine::CreateElement(scene, spec.blockedName, root.transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                  {0.5f, 0.5f}, {0, -4}, {104, 40});
+        engine::AddText(blocked, spec.blockedLabel, 28, engine::TextAnchor::MiddleCenter)
             .SetColor(Color{1.0f, 0.86f, 0.35f, 1});
         built.blockedHolder = &blocked.sceneObject();
         built.blockedHolder->SetActive(false);
     }
 
-    built.level =
-        &Label(Element(scene, "LevelText", root.transform(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 14}, {-8, 28}),
-               "Lvl 1", 22, engine::TextAnchor::MiddleCenter);
+    built.level = &engine::AddText(engine::CreateElement(scene, "LevelText", root.transform(), {0, 0}, {1, 0},
+                                                         {0.5f, 0}, {0, 14}, {-8, 28}),
+                                   "Lvl 1", 22, engine::TextAnchor::MiddleCenter);
     return built;
 }
 
