@@ -13,16 +13,10 @@ namespace game {
 // --- Processing ---
 
 void RemoteLevelGridDataFetcher::ProcessRemoteData(const RemoteValueReader& remoteValues) {
-    const std::string_view key =
-        developmentBuild ? LEVEL_GRIDCELL_CONFIG_DEBUG_KEY : LEVEL_GRIDCELL_CONFIG_KEY;
-    std::string text;
-    try {
-        text = remoteValues ? remoteValues(key) : std::string();
-    } catch (const std::exception& e) {
-        engine::Log::Error("{}{}", ERROR_PREFIX, e.what());
-        return;
+    if (const std::optional<std::string> text = ReadPayloadText(
+            remoteValues, LEVEL_GRIDCELL_CONFIG_KEY, LEVEL_GRIDCELL_CONFIG_DEBUG_KEY, ERROR_PREFIX)) {
+        ProcessRemotePayload(*text);
     }
-    ProcessRemotePayload(text);
 }
 
 void RemoteLevelGridDataFetcher::ProcessRemotePayload(std::string_view payloadText) {

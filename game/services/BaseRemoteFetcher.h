@@ -2,12 +2,15 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/log/Log.h"
 #include "engine/routines/Routine.h"
 #include "game/services/Logger.h"
 #include "game/toolkit/SingletonComponent.h"
 
+#include <exception>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -65,6 +68,11 @@ protected:
     /// Stores record under name, replacing an earlier one of that name; development builds log
     /// "Processed remote data: " + name.
     void StoreRemoteRecord(const std::string& name, Record record);
+    /// The text of the payload key through remoteValues: releaseKey, or debugKey in a development build;
+    /// empty without a reader. A reader that fails logs errorPrefix + why and gives none.
+    std::optional<std::string> ReadPayloadText(const RemoteValueReader& remoteValues,
+                                               std::string_view releaseKey, std::string_view debugKey,
+                                               std::string_view errorPrefix) const;
 
 private:
     engine::Routine CallWhenProcessed(FetchDelegate callback);
@@ -92,6 +100,19 @@ void BaseRemoteFetcher<T, Record>::StoreRemoteRecord(const std::string& name, Re
     remoteDataDict_.insert_or_assign(name, std::move(record));
     if (developmentBuild) {
         log_.Log("Processed remote data: " + name);
+    }
+}
+
+template <class T, class Record>
+std::optional<std::string>
+BaseRemoteFetcher<T, Record>::ReadPayloadText(const RemoteValueReader& remoteValues,
+                                              std::string_view releaseKey, std::string_view debugKey,
+                                              std::string_view errorPrefix) const {
+    try {
+        return remoteValues ? remoteValues(developmentBuild ? debugKey : releaseKey) : std::string();
+    } catch (const std::exception& e) {
+        engine::Log::Error("{}{}", errorPrefix, e.what());
+        return std::nullopt;
     }
 }
 

@@ -14,15 +14,10 @@ namespace game {
 // --- Processing ---
 
 void RemoteEconomyDataFetcher::ProcessRemoteData(const RemoteValueReader& remoteValues) {
-    const std::string_view key = developmentBuild ? ECONOMY_CONFIG_DEBUG_KEY : ECONOMY_CONFIG_KEY;
-    std::string text;
-    try {
-        text = remoteValues ? remoteValues(key) : std::string();
-    } catch (const std::exception& e) {
-        engine::Log::Error("{}{}", ERROR_PREFIX, e.what());
-        return;
+    if (const std::optional<std::string> text =
+            ReadPayloadText(remoteValues, ECONOMY_CONFIG_KEY, ECONOMY_CONFIG_DEBUG_KEY, ERROR_PREFIX)) {
+        ProcessRemotePayload(*text);
     }
-    ProcessRemotePayload(text);
 }
 
 void RemoteEconomyDataFetcher::ProcessRemotePayload(std::string_view payloadText) {
