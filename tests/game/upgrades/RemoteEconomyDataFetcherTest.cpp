@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -121,6 +122,19 @@ TEST(RemoteEconomyDataFetcher, AMatchingEntryReplacesTheButtonsRecordAndRefreshe
     EXPECT_EQ(s.speed->costText->text(), "80");
     EXPECT_FALSE(s.speed->buttonIsAvailable());
     EXPECT_EQ(s.capacity->CurrentPrice(), 20) << "the other buttons keep theirs";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RemoteEconomyDataFetcherTest, AFailingRemoteServiceIsLoggedAndStillCountsAsProcessed) {
+    LogCapture log;
+    fetcher->OnRemoteValuesFetched(
+        [](std::string_view) -> std::string { throw std::runtime_error("offline"); });
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "RemoteEconomyDataFetcher errored out: offline"));
+    EXPECT_TRUE(fetcher->remoteDataDict().empty());
+    EXPECT_TRUE(fetcher->remoteDataProcessed()) << "consumers wait for the attempt, not for its success";
 }
 
 } // namespace
