@@ -10,7 +10,8 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Screen.h"
 #include "game/flow/GameManager.h"
-#include "game/roads/DemolitionRehearsal.h"
+#include "game/roads/RoadManager.h"
+#include "game/scenes/DemolitionRehearsal.h"
 #include "game/scenes/GameBuild.h"
 #include "game/scenes/StageLoader.h"
 
@@ -33,12 +34,8 @@ public:
     explicit FingerHolder(bool enabled) : enabled_(enabled) {}
 
     void AfterFrame() {
-        if (!enabled_ || held_ || engine::SceneManager::GetActiveScene().buildIndex() == 0 ||
-            !game::GameManager::instance) {
-            return;
-        }
-        // A player sees the stage before touching it: wait until its components have started.
-        if (++stageFrames_ < 3) {
+        // A player sees the stage before touching it: wait until it has started up.
+        if (!enabled_ || held_ || !game::RoadManager::IsStageReady()) {
             return;
         }
         held_ = true;
@@ -50,7 +47,6 @@ private:
     static constexpr int HELD_FINGER = 7;
     bool enabled_;
     bool held_ = false;
-    int stageFrames_ = 0;
 };
 
 /// Prints a line whenever a scene opens and one status line per simulated second.
@@ -110,7 +106,7 @@ bool OpenFirstScene(const app::Options& options, const game::GameBuild& build) {
     engine::SceneManager::SetBuildList(build.scenes);
     if (!options.stage.empty()) {
         engine::SceneBuilder single;
-        if (!game::MakeSingleStageScene(options.stage, single, StageOptionsOf(options))) {
+        if (!game::MakeSingleStageScene(options.stage, build, single, StageOptionsOf(options))) {
             return false;
         }
         engine::SceneManager::LoadScene(std::move(single));
@@ -144,7 +140,7 @@ int Run(const app::Options& options) {
     const std::string dataFolder = options.dataDir.empty() ? engine::DefaultDataFolder() : options.dataDir;
     const game::GameBuild build =
         options.scene.empty()
-            ? game::MakeGameBuild(engine::JoinPath(content, "stages"), StageOptionsOf(options))
+            ? game::MakeGameBuild(content, StageOptionsOf(options))
             : game::GameBuild{};
     if (options.scene.empty() && build.stageFiles.empty()) {
         engine::Log::Error("No playable stage in '{}'; nothing to run", content);

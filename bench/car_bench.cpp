@@ -7,7 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tween.h"
 #include "game/car/CarController.h"
-#include "game/car/CarInstaller.h"
+#include "game/car/CarBuilder.h"
 #include "game/economy/BuffManager.h"
 #include "game/economy/StatManager.h"
 #include "game/flow/GameManager.h"
@@ -15,8 +15,8 @@
 #include "game/persistence/LevelProgressSaver.h"
 #include "game/presentation/InputManager.h"
 #include "game/roads/PathManager.h"
-#include "game/roads/RoadLoopInstaller.h"
-#include "game/scenes/StageScene.h"
+#include "game/roads/RoadManager.h"
+#include "game/scenes/StageBuild.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,12 +55,8 @@ game::BreakableCatalog SturdyCatalog() {
     return {.kinds = {{.id = "house_blue", .maxHealth = 1e12f}, {.id = "tree_green", .maxHealth = 1e12f}}};
 }
 
-void InstallFlow(Scene& scene, const game::StageDef&, const game::StageSceneObjects&) {
-    scene.Create("LevelProgressSaver")->AddComponent<game::LevelProgressSaver>();
-    scene.Create("GameManager")->AddComponent<game::GameManager>();
-}
-
-void InstallServices(Scene& scene, const game::StageDef&, const game::StageSceneObjects&) {
+void InstallServices(game::StageBuild& build) {
+    Scene& scene = build.scene;
     scene.Create("StatManager")->AddComponent<game::StatManager>();
     scene.Create("BuffManager")->AddComponent<game::BuffManager>();
     scene.Create("InputManager")->AddComponent<game::InputManager>();
@@ -70,19 +66,21 @@ void InstallServices(Scene& scene, const game::StageDef&, const game::StageScene
 void BuildDrivingStage(HeadlessHost& host, int32_t parts, benchmark::State& state) {
     // Sixty idle shakes and the hits' flashes and shakes: room made once rather than grown mid-run.
     Tween::SetCapacity(512, 64);
-    std::vector<game::StageManagerInstaller> managers{&InstallFlow, &InstallServices,
-                                                      &game::InstallGridManager, &game::InstallRoadLoop};
+    std::vector<game::StageInstaller> managers{&game::InstallCore, &InstallServices, &game::InstallGrid,
+                                               &game::InstallRoadLoop};
     if (parts > 0) {
-        managers.push_back(game::MakeCarInstaller(false));
+        managers.emplace_back(&game::InstallCar);
     }
+    const game::StageDef stage = DenseStage();
+    const game::BreakableCatalog catalog = SturdyCatalog();
     const game::StageSceneObjects objects =
-        game::BuildStageScene(host.engine().activeScene(), DenseStage(), SturdyCatalog(), managers);
+        game::BuildStage(host.engine().activeScene(), stage, catalog, managers).objects;
     if (!objects.ok()) {
         state.SkipWithError("the dense stage was refused");
         return;
     }
     game::PathManager* path = game::PathManager::instance.Get();
-    if (!host.StepUntil([path] { return path->PathIsValid(); }, 30)) {
+    if (path == nullptr || !host.StepUntil(&game::RoadManager::IsStageReady, 30)) {
         state.SkipWithError("no road loop");
         return;
     }

@@ -17,12 +17,13 @@
 #include "game/collect/CollectableHandler.h"
 #include "game/collect/ExchangeManager.h"
 #include "game/collect/StackController.h"
-#include "game/demolition/DemolitionLinks.h"
+#include "game/demolition/CoinBreakableObject.h"
 #include "game/economy/ResourceController.h"
 #include "game/economy/ResourceManager.h"
 #include "game/flow/GameManager.h"
 #include "game/grid/GridManager.h"
 #include "game/roads/PathManager.h"
+#include "game/roads/RoadManager.h"
 #include "game/upgrades/AddButtonManager.h"
 #include "game/upgrades/CapacityButtonManager.h"
 #include "game/upgrades/MergeButtonManager.h"
@@ -152,8 +153,7 @@ void AutoplayBot::AfterFrame() {
     WatchStage();
     switch (phase_) {
     case Phase::WaitForStage:
-        if (game::GameManager::instance && game::CarController::instance && phaseFrames_ >= 3 &&
-            game::PathManager::instance && game::PathManager::instance->PathIsValid()) {
+        if (game::RoadManager::IsStageReady() && game::GameManager::instance && game::CarController::instance) {
             phase_ = Phase::Drive;
             phaseFrames_ = 0;
         }
@@ -185,7 +185,7 @@ void AutoplayBot::WatchStage() {
         // The events live on the stage's objects and go with them, as does this state.
         game::ExchangeManager::instance->AddedResourceAmountEvent.Subscribe(
             [state](int32_t gold) { state->goldEarned += gold; });
-        game::DemolitionLinks::Current().addedResourceAmountEvent.Subscribe(
+        game::CoinBreakableObject::AddedResourceAmountEvent.Subscribe(
             &game::ExchangeManager::instance->sceneObject(),
             [state](int32_t gold) { state->goldEarned += gold; });
         game::GridManager::instance->BreakableObjectDestroyedEvent.Subscribe(

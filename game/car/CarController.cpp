@@ -5,7 +5,6 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/time/Time.h"
-#include "game/car/CarLinks.h"
 #include "game/car/CarPart.h"
 #include "game/car/MergeableCarPart.h"
 #include "game/economy/BuffManager.h"
@@ -14,13 +13,13 @@
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/InputManager.h"
 #include "game/roads/PathManager.h"
+#include "game/roads/RoadManager.h"
 #include "game/services/Logger.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 namespace game {
 
@@ -93,10 +92,7 @@ engine::Routine CarController::StartCar() {
     }
     RegisterHandlers();
 
-    co_await engine::WaitUntil([] {
-        const PathManager* path = Path();
-        return path != nullptr && path->PathIsValid();
-    });
+    co_await engine::WaitUntil(&RoadManager::IsStageReady);
 
     if (saved) {
         saveData = *saved;
@@ -111,30 +107,17 @@ engine::Routine CarController::StartCar() {
 }
 
 void CarController::RegisterHandlers() {
-    CarLinks& links = CarLinks::Current();
-    links.addUpgradePerformedEvent.Subscribe(this, [this] { AddNewCarPart(AUTO_LEVEL); });
-    links.mergeUpgradePerformedEvent.Subscribe(this, [this] { MergeCarParts(); });
-    links.speedUpgradePerformedEvent.Subscribe(this, [this] { AddSpeedUpgrade(); });
-    links.mergePopUpCarClaimedEvent.Subscribe(this, [this] {
-        for (int32_t i = 0; i < rewardedCarPartCount; ++i) {
-            AddNewCarPart(AUTO_LEVEL);
-        }
-    });
-
-    // The other owners reach the car through the registered instance, never a pointer of their own: the
-    // path manager and the buffs may outlive this car within the frame its scene goes.
+    // The upgrade buttons connect their UpgradePerformedEvent to this car themselves when they start: they
+    // sell to the car and know it, while the car knows nothing of the shop.
     if (BuffManager* buffs = BuffManager::instance.Get()) {
-        buffs->carPartAdder = [](int32_t carPartLevel) {
-            if (CarController* car = CarController::instance.Get()) {
-                car->AddNewCarPart(carPartLevel);
-            }
-        };
+        buffs->CarPartBuffClaimedEvent.Subscribe(this, [this] { AddNewCarPart(AUTO_LEVEL); });
     }
+    TellPathPartCount();
+}
+
+void CarController::TellPathPartCount() const {
     if (PathManager* path = Path()) {
-        path->carPartCount = [] {
-            const CarController* car = CarController::instance.Get();
-            return car != nullptr ? static_cast<int32_t>(car->carParts.size()) : 1;
-        };
+        path->SetCarPartCount(static_cast<int32_t>(carParts.size()));
     }
 }
 
@@ -258,6 +241,7 @@ MergeableCarPart* CarController::SpawnNewCarPart(int32_t spawnLevel) {
     }
     insertAt = std::min(insertAt, carParts.size());
     carParts.insert(carParts.begin() + static_cast<std::ptrdiff_t>(insertAt), engine::Ref<CarPart>(part));
+    TellPathPartCount();
 
     // The parts from the new one back now belong one place further down the chain. Moved there at once and
     // without counting as travel: left to the next frame, each would seem to drive back one spacing, and a
@@ -278,18 +262,15 @@ void CarController::MergeCarParts() {
         }
         const int32_t level = front->GetMergeLevel();
         carParts.erase(carParts.begin() + static_cast<std::ptrdiff_t>(i));
+        TellPathPartCount();
         // Hidden at once: destruction waits for the end of the frame, and its hammer must not hit meanwhile.
         back->sceneObject().SetActive(false);
         engine::Destroy(&back->sceneObject());
         front->SetMergeLevel(level + 1);
 
         if (i == 3) {
-            // A new top level: the player sees the new level as counted from 1, and the damage per hit.
-            CarLinks& links = CarLinks::Current();
-            links.DecreaseFreeVehicleMergeLevel();
+            // A new top level.
             PlaySound(Sound::CarLevelUpgrade);
-            links.ShowMergePanel(level + 2, MergeableCarPart::GetDamageValue(level),
-                                 MergeableCarPart::GetDamageValue(level + 1));
         }
         CarPartsMergedEvent.Invoke();
         turnFrom = i - 1;

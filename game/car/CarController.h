@@ -49,8 +49,6 @@ public:
 
     /// Upper bound on the number of parts, the two fixed ones included (asked through IsNewCarPartAddable).
     int32_t maxCarParts = 12;
-    /// Parts added when the merge popup's car reward is claimed.
-    int32_t rewardedCarPartCount = 2;
     /// Base speed in path units per second; speed upgrades add to it at run time.
     float moveSpeed = 3.0f;
     /// Fraction of the target speed gained per second while driving; also the engine sound's pitch rate.
@@ -151,7 +149,10 @@ protected:
 private:
     /// Loads the record, registers the handlers, waits for the path, restores and places the parts.
     engine::Routine StartCar();
+    /// Subscribes to the car-part buff and tells the path the car's length.
     void RegisterHandlers();
+    /// Keeps the path's count of car parts in step with carParts (its tail check needs it).
+    void TellPathPartCount() const;
     /// The mergeable part at `index`, or null.
     MergeableCarPart* MergeableAt(size_t index) const;
     /// Puts every part from `firstIndex` on at its place on the path without counting it as travel, each

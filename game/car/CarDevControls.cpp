@@ -2,7 +2,6 @@
 
 #include "engine/input/Input.h"
 #include "game/car/CarController.h"
-#include "game/car/CarLinks.h"
 #include "game/services/Logger.h"
 
 namespace game {
@@ -14,7 +13,7 @@ const NamedLogger LOG("CarDevControls");
 } // namespace
 
 bool CarDevControls::AddPart() {
-    const CarController* car = CarController::instance.Get();
+    CarController* car = CarController::instance.Get();
     if (car == nullptr) {
         return false;
     }
@@ -22,12 +21,12 @@ bool CarDevControls::AddPart() {
         LOG.Log("the car is full; no part added");
         return false;
     }
-    CarLinks::Current().addUpgradePerformedEvent.Invoke();
+    car->AddNewCarPart(CarController::AUTO_LEVEL);
     return true;
 }
 
 bool CarDevControls::MergeParts() {
-    const CarController* car = CarController::instance.Get();
+    CarController* car = CarController::instance.Get();
     if (car == nullptr) {
         return false;
     }
@@ -35,15 +34,16 @@ bool CarDevControls::MergeParts() {
         LOG.Log("no two neighbouring parts share a level; nothing merged");
         return false;
     }
-    CarLinks::Current().mergeUpgradePerformedEvent.Invoke();
+    car->MergeCarParts();
     return true;
 }
 
 bool CarDevControls::BuySpeed() {
-    if (CarController::instance.Get() == nullptr) {
+    CarController* car = CarController::instance.Get();
+    if (car == nullptr) {
         return false;
     }
-    CarLinks::Current().speedUpgradePerformedEvent.Invoke();
+    car->AddSpeedUpgrade();
     return true;
 }
 

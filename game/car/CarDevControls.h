@@ -4,9 +4,9 @@
 
 namespace game {
 
-/// Development-build keys for the car's upgrades until the upgrade buttons exist: P adds a part, M merges,
-/// S buys a speed upgrade. Each goes the way a bought upgrade goes (the upgrade relay the car listens to),
-/// with the check the button makes first. Does nothing in a release build.
+/// Development-build keys for the car's upgrades, free and beside the buttons: P adds a part, M merges,
+/// S buys a speed upgrade. Each calls what a bought upgrade calls on the car, after the check the button
+/// makes first; the buttons' levels stay as they are. Does nothing in a release build.
 class CarDevControls : public engine::Component {
 public:
     explicit CarDevControls(bool developmentBuild) : developmentBuild(developmentBuild) {}

@@ -2,7 +2,6 @@
 
 #include "engine/core/Transform.h"
 #include "game/car/CarController.h"
-#include "game/collect/CollectLinks.h"
 #include "game/collect/CollectableController.h"
 #include "game/collect/CollectableManager.h"
 #include "game/collect/StackController.h"
@@ -52,13 +51,6 @@ engine::Routine CollectableHandler::StartHandler() {
         Save(false);
     }
     loaded_ = true;
-
-    CollectLinks& links = CollectLinks::Current();
-    links.capacityUpgradePerformedEvent.Subscribe(this, &CollectableHandler::OnMaxStackCountIncreased);
-    if (const StackController* stack = stackController()) {
-        links.SetTotalCapacityText(stack->maxStackCount);
-    }
-    links.SetCurrentCapacityText(GetStackElementCount());
 }
 
 // --- The pile ---
@@ -69,7 +61,6 @@ void CollectableHandler::AddStackElement(CollectableController* collectable) {
         return;
     }
     stack->AddElement(collectable);
-    CollectLinks::Current().SetCurrentCapacityText(stack->Count());
     saveData->collectableData.push_back({collectable->price, collectable->collectableTypeIndex});
     Save(false);
 }
@@ -78,7 +69,6 @@ void CollectableHandler::RemoveStackElements() {
     if (StackController* stack = stackController()) {
         stack->stacklist.clear();
     }
-    CollectLinks::Current().SetCurrentCapacityText(0);
     saveData->collectableData.clear();
     Save(true);
 }
@@ -108,9 +98,6 @@ void CollectableHandler::OnMaxStackCountIncreased() {
     stack->IncreaseStackCount(stackIncreaseAmount);
     saveData->maxStackCount = stack->maxStackCount;
     Save(true);
-    CollectLinks& links = CollectLinks::Current();
-    links.SetTotalCapacityText(stack->maxStackCount);
-    links.SetCurrentCapacityText(stack->Count());
 }
 
 // --- Saving ---
@@ -156,7 +143,6 @@ void CollectableHandler::Load() {
             stack->AddElement(piece);
         }
     }
-    CollectLinks::Current().SetCurrentCapacityText(stack->Count());
 }
 
 } // namespace game

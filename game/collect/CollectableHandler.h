@@ -41,11 +41,11 @@ public:
 
     // --- The pile ---
 
-    /// Called by a piece when it is picked up: onto the pile, the capacity bar told, the record extended
-    /// and queued for the periodic save.
+    /// Called by a piece when it is picked up: onto the pile, the record extended and queued for the
+    /// periodic save.
     void AddStackElement(CollectableController* collectable);
-    /// Empties the pile's list (the caller has taken the pieces), shows 0 on the bar, clears the record's
-    /// pieces and saves at once.
+    /// Empties the pile's list (the caller has taken the pieces), clears the record's pieces and saves at
+    /// once.
     void RemoveStackElements();
     /// The pieces on the pile, bottom first; valid until the pile changes.
     const std::vector<engine::Ref<CollectableController>>& GetStackList() const;
@@ -57,8 +57,8 @@ public:
 
     // --- Capacity ---
 
-    /// Handler of the capacity upgrade: the pile's capacity grows by stackIncreaseAmount, the record takes
-    /// it and is written at once, and the bar shows the new capacity and count.
+    /// Handler of the capacity upgrade (the capacity button subscribes it): the pile's capacity grows by
+    /// stackIncreaseAmount, and the record takes it and is written at once.
     void OnMaxStackCountIncreased();
 
     // --- Saving ---

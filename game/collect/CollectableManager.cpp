@@ -3,10 +3,9 @@
 #include "engine/core/Transform.h"
 #include "game/collect/CollectableController.h"
 #include "game/collect/CollectableJobHandler.h"
-#include "game/demolition/DemolitionLinks.h"
 #include "game/grid/GridCell.h"
 #include "game/grid/GridManager.h"
-#include "game/roads/PathManager.h"
+#include "game/roads/RoadManager.h"
 #include "game/roads/RoadElement.h"
 #include "game/services/Logger.h"
 #include "game/toolkit/Pooling.h"
@@ -19,34 +18,10 @@ namespace {
 
 const NamedLogger LOG("CollectableManager");
 
-/// The outlet's callable, tagged with the manager that filled it so that only that manager clears it.
-struct SpawnOutlet {
-    engine::Ref<CollectableManager> owner;
-
-    void operator()(CollectableMeshType type, const engine::Vector3& spawnPos, RoadElement* road,
-                    int32_t amount, int32_t price) const {
-        if (CollectableManager* manager = owner.Get()) {
-            manager->SpawnCollectable(type, spawnPos, road, amount, price);
-        }
-    }
-};
-
 } // namespace
 
 void CollectableManager::Start() {
-    DemolitionLinks::Current().spawnCollectable = SpawnOutlet{this};
     StartRoutine(RestoreCollectables());
-}
-
-void CollectableManager::OnDestroy() {
-    DemolitionLinks* links = engine::Engine::Current().GetModule<DemolitionLinks>();
-    if (links == nullptr) {
-        return;
-    }
-    if (const auto* outlet = links->spawnCollectable.target<SpawnOutlet>();
-        outlet != nullptr && outlet->owner == this) {
-        links->spawnCollectable = nullptr;
-    }
 }
 
 // --- Pieces ---
@@ -162,10 +137,7 @@ engine::Routine CollectableManager::RestoreCollectables() {
     // Only the loaded entries are laid out: one thrown while the path was awaited has its piece already.
     size_t loadedCount = collectableData->roadData.size();
 
-    co_await engine::WaitUntil([] {
-        const PathManager* path = PathManager::instance.Get();
-        return path != nullptr && path->PathIsValid();
-    });
+    co_await engine::WaitUntil(&RoadManager::IsStageReady);
 
     const GridManager* grid = GridManager::instance.Get();
     std::vector<CollectableRoadData>& entries = collectableData->roadData;

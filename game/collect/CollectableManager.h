@@ -20,8 +20,7 @@ struct PoolRecipe;
 
 /// Spawns the debris pieces that breakables throw onto the roads, keeps the record of every piece lying
 /// on a road (moved along when a piece is relocated, dropped when it is picked up), and lays the saved
-/// pieces back on their roads when a level is resumed. Breakables reach it through
-/// DemolitionLinks::spawnCollectable, which it fills when it starts.
+/// pieces back on their roads when a level is resumed. Breakables reach it through its instance.
 class CollectableManager : public SingletonComponent<CollectableManager> {
 public:
     /// The level-progress key of the record.
@@ -42,8 +41,9 @@ public:
     // --- Pieces ---
 
     /// Throws `spawnAmount` pieces of that kind and price from `spawnPos` onto `targetRoad`, records them
-    /// and queues the record for the periodic save. Nothing happens without a road.
-    void SpawnCollectable(CollectableMeshType collectableType, const engine::Vector3& spawnPos,
+    /// and queues the record for the periodic save. Nothing happens without a road. Virtual so that a test
+    /// of the breakables can watch what they throw.
+    virtual void SpawnCollectable(CollectableMeshType collectableType, const engine::Vector3& spawnPos,
                           RoadElement* targetRoad, int32_t spawnAmount, int32_t collectablePrice);
     /// A piece from the pool with that price, kind and one of the kind's meshes; null (logged) when the
     /// pool cannot serve.
@@ -62,7 +62,6 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
     /// Loads the record and, once the path exists, lays each saved piece on its road.

@@ -10,7 +10,6 @@
 #include "game/collect/CollectableController.h"
 #include "game/collect/CollectableHandler.h"
 #include "game/collect/StackController.h"
-#include "game/demolition/DemolitionLinks.h"
 #include "game/economy/ResourceController.h"
 #include "game/economy/ResourceManager.h"
 #include "game/economy/StatManager.h"
@@ -183,12 +182,10 @@ int32_t ExchangeManager::Pay(int32_t value) {
     if (ResourceManager* resources = ResourceManager::instance.Get()) {
         if (ResourceController* goldResource = resources->GetResource(ResourceType::Gold)) {
             goldResource->AddResource(gold);
+            goldResource->AddScatteredResource(0, transform().position(),
+                                               std::clamp(gold / 10, 1, MAX_GOLD_ICONS), GOLD_SCATTER_SCALE);
         }
     }
-    const DemolitionLinks& links = DemolitionLinks::Current();
-    links.AddScatteredGold(0, transform().position(), std::clamp(gold / 10, 1, MAX_GOLD_ICONS),
-                           GOLD_SCATTER_SCALE);
-    links.AddGoldPiggyBank(gold);
     return gold;
 }
 

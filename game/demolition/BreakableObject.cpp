@@ -6,7 +6,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/demolition/DemolitionLinks.h"
+#include "game/collect/CollectableManager.h"
 #include "game/demolition/EffectManager.h"
 #include "game/grid/GridCell.h"
 #include "game/grid/GridManager.h"
@@ -262,9 +262,10 @@ void BreakableObject::DropResource(engine::Transform* damageGiver, int32_t dropA
             targetRoad = dynamic_cast<RoadElement*>(cell->GetCellElement());
         }
     }
-    DemolitionLinks::Current().SpawnCollectable(collectableType,
-                                                transform().position() + Vector3{0, DROP_HEIGHT, 0},
-                                                targetRoad, dropAmount, collectablePrice);
+    if (CollectableManager* collectables = CollectableManager::instance.Get()) {
+        collectables->SpawnCollectable(collectableType, transform().position() + Vector3{0, DROP_HEIGHT, 0},
+                                       targetRoad, dropAmount, collectablePrice);
+    }
 }
 
 } // namespace game

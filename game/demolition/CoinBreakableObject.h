@@ -8,7 +8,7 @@
 namespace game {
 
 /// A breakable that pays gold on every accepted hit instead of throwing collectables: its price through
-/// the income stat, flown to the gold counter and added to the piggy bank.
+/// the income stat, flown to the gold counter.
 class CoinBreakableObject : public BreakableObject {
 public:
     /// Icons of the gold that flies to the counter on each hit.
@@ -17,9 +17,9 @@ public:
     CoinBreakableObject() = default;
     explicit CoinBreakableObject(const BreakableKindDef& kind) : BreakableObject(kind) {}
 
-    /// Raised on every gold payment of any coin breakable, with the amount (the progress bar listens).
-    /// Kept per engine context.
-    static engine::Event<int32_t>& AddedResourceAmountEvent();
+    /// Raised on every gold payment of any coin breakable, with the amount. It outlives every scene, so
+    /// listeners subscribe bound to an owner (or unsubscribe themselves) and are dropped with it.
+    static engine::Event<int32_t> AddedResourceAmountEvent;
 
     /// Pays the price through the income stat (truncated) on every accepted hit, whatever the collectables
     /// earned; both arguments are ignored.

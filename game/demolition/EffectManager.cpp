@@ -60,21 +60,10 @@ std::shared_ptr<PoolRecipe> MakeHitEffectRecipe() {
     return recipe;
 }
 
-void InstallEffectManager(engine::Scene& scene, const StageDef& /*stage*/,
-                          const StageSceneObjects& /*objects*/) {
+EffectManager* BuildEffectManager(engine::Scene& scene, PoolingManager& pooling) {
     std::shared_ptr<PoolRecipe> recipe = MakeHitEffectRecipe();
-    // Inside the scene build nothing has woken yet, so the pooling manager still takes new recipes.
-    PoolingManager* pooling = nullptr;
-    for (engine::SceneObject* root : scene.GetRootObjects()) {
-        if ((pooling = root->GetComponent<PoolingManager>()) != nullptr) {
-            break;
-        }
-    }
-    if (pooling == nullptr) {
-        pooling = scene.Create("PoolingManager")->AddComponent<PoolingManager>();
-    }
-    pooling->poolRecipes.push_back(recipe);
-    scene.Create("EffectManager")->AddComponent<EffectManager>(std::move(recipe));
+    pooling.poolRecipes.push_back(recipe);
+    return scene.Create("EffectManager")->AddComponent<EffectManager>(std::move(recipe));
 }
 
 } // namespace game

@@ -13,8 +13,7 @@ class Transform;
 
 namespace game {
 
-struct StageDef;
-struct StageSceneObjects;
+class PoolingManager;
 
 /// Owns the stage's pooled hit effect, which every breakable plays when hit. One per stage scene.
 class EffectManager : public SingletonComponent<EffectManager> {
@@ -38,9 +37,8 @@ engine::Template MakeHitEffectTemplate();
 /// A recipe of MakeHitEffectTemplate with a few instances made in advance.
 std::shared_ptr<PoolRecipe> MakeHitEffectRecipe();
 
-/// Stage installer: adds the EffectManager with a hit effect recipe and lists the recipe with the scene's
-/// PoolingManager, creating one when the scene has none yet. Install it after any installer that adds
-/// the PoolingManager.
-void InstallEffectManager(engine::Scene& scene, const StageDef& stage, const StageSceneObjects& objects);
+/// Adds an "EffectManager" object with a hit effect recipe, listed with `pooling` (which must not have
+/// woken yet).
+EffectManager* BuildEffectManager(engine::Scene& scene, PoolingManager& pooling);
 
 } // namespace game

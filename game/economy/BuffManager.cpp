@@ -58,12 +58,12 @@ void BuffManager::OnMassClaimed(float buffDuration) {
 }
 
 void BuffManager::OnCarPartClaimed() {
-    if (!carPartAdder) {
-        Log().LogError("a car-part buff was claimed but no car is wired in; no part added");
+    if (CarPartBuffClaimedEvent.Count() == 0) {
+        Log().LogError("a car-part buff was claimed but no car listens; no part added");
         return;
     }
     for (int32_t i = 0; i < carPartAddAmount; ++i) {
-        carPartAdder(DEFAULT_CAR_PART_LEVEL);
+        CarPartBuffClaimedEvent.Invoke();
     }
 }
 

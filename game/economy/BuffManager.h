@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/events/Event.h"
 #include "engine/routines/Routine.h"
 #include "game/toolkit/SingletonComponent.h"
 
 #include <cstdint>
-#include <functional>
 
 namespace game {
 
@@ -22,8 +22,6 @@ public:
     static constexpr float DAMAGE_BUFF_STEP = 2;
     /// Added to the income multiplier per running income buff (2 triples the income).
     static constexpr float INCOME_BUFF_STEP = 2;
-    /// The level the car picks itself for a new part.
-    static constexpr int32_t DEFAULT_CAR_PART_LEVEL = -1;
 
     /// Number of car parts one car-part claim adds (designer-set).
     int32_t carPartAddAmount = 1;
@@ -33,9 +31,9 @@ public:
     float damageBuffMultiplier = 1;
     float incomeBuffMuliplier = 1;
 
-    /// Adds one car part at `carPartLevel` (the car's AddNewCarPart). The car is wired in by the scene;
-    /// unset, a car-part claim logs an error and adds nothing.
-    std::function<void(int32_t carPartLevel)> carPartAdder;
+    /// Raised once per part a car-part claim adds; the car adds a part at its default level on each. The
+    /// car listens rather than being called: it reads the stats, so this side must not know it.
+    engine::Event<> CarPartBuffClaimedEvent;
 
     BuffManager() = default;
     explicit BuffManager(int32_t carPartAddAmount) : carPartAddAmount(carPartAddAmount) {}

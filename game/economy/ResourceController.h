@@ -106,7 +106,8 @@ public:
     /// Bursts iconCount copies of the icon out of worldPos's point on the main camera's screen, then flies
     /// them into the counter; amount (and callback) come with the last one created, each arrival flashes.
     /// No icons: nothing credited. Without a camera or an icon, the amount is credited at once.
-    void AddScatteredResource(int32_t amount, const engine::Vector3& worldPos, int32_t iconCount,
+    /// Virtual so that a test of the payers can watch what they pay.
+    virtual void AddScatteredResource(int32_t amount, const engine::Vector3& worldPos, int32_t iconCount,
                               float scatterScale, std::function<void()> callback = {});
     /// Flies one copy (labelled with the amount when showAmount) from worldPos's screen point, through the
     /// camera manager's camera, into the counter and credits amount on arrival, then calls callback.

@@ -241,4 +241,26 @@ void GridCell::UpdateEditorMaterial() {
     }
 }
 
+int32_t GridCell::GetNeighboursWithoutBreakablesCount(bool includeCorners) const {
+    const BreakableElement* own = dynamic_cast<const BreakableElement*>(GetCellElement());
+    const bool ownDestroyed = own != nullptr && !own->IsValidTarget();
+    int32_t count = 0;
+    for (const engine::Ref<GridCell>& neighbourRef : GetCellNeighbors(includeCorners)) {
+        const GridCell* neighbour = neighbourRef.Get();
+        if (neighbour == nullptr) {
+            continue;
+        }
+        const GridElement* element = neighbour->GetCellElement();
+        if (element == nullptr) {
+            ++count;
+            continue;
+        }
+        const auto* breakable = dynamic_cast<const BreakableElement*>(element);
+        if (breakable == nullptr || (ownDestroyed && !breakable->IsValidTarget())) {
+            ++count;
+        }
+    }
+    return count;
+}
+
 } // namespace game

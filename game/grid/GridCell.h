@@ -82,6 +82,9 @@ public:
     GridCell* GetCellNeighbor(Direction direction) const;
     /// True when one of the eight neighbours holds a breakable, standing or destroyed.
     bool HasBreakableObjectAsNeighbor() const;
+    /// The neighbours (8 or 4) that hold no breakable; a destroyed breakable still counts as one, except
+    /// when this cell itself holds a destroyed breakable. Missing neighbours are not counted.
+    int32_t GetNeighboursWithoutBreakablesCount(bool includeCorners) const;
 
     // --- Occupant ---
 

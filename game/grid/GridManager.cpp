@@ -10,9 +10,6 @@
 #include "game/grid/GridCell.h"
 #include "game/grid/GridElement.h"
 #include "game/grid/RemoteLevelGridDataFetcher.h"
-#include "game/roads/PathManager.h"
-#include "game/roads/RoadManager.h"
-#include "game/scenes/StageScene.h"
 #include "game/services/Analytics.h"
 #include "game/services/Logger.h"
 
@@ -270,6 +267,7 @@ engine::Routine GridManager::StageStart() {
     }
     if (!saved) {
         dataLoaded_ = true;
+        savedGridRestored_ = true;
         gridData_ = std::make_shared<GridData>();
         co_return;
     }
@@ -295,7 +293,7 @@ engine::Routine GridManager::StageStart() {
             continue;
         }
         const Vector2Int position = cell->gridPosition();
-        if (RoadManager::GetNeighboursWithoutBreakablesCount(*cell, true) == 8 &&
+        if (cell->GetNeighboursWithoutBreakablesCount(true) == 8 &&
             !Contains(gridData_->destroyedBreakablePoses, position)) {
             cell->ChangeCellElement(nullptr);
             gridData_->RemoveBreakableObject(position);
@@ -315,14 +313,15 @@ engine::Routine GridManager::StageStart() {
                                        entry.breakablePos.ToString()));
         }
     }
+    // The rest of the restore replays the saved destroyed breakables, which the road answers as in play:
+    // it waits for the road's first loop (RestoreDestroyedBreakables).
+    savedGridRestored_ = true;
+}
 
-    // The road builder answers each destroyed event as in play, so it needs its path first. A stage
-    // without a path manager has no path to wait for.
-    co_await engine::WaitUntil([] {
-        const PathManager* path = PathManager::instance.Get();
-        return path == nullptr || path->PathIsValid();
-    });
-
+void GridManager::RestoreDestroyedBreakables() {
+    if (dataLoaded_ || !savedGridRestored_) {
+        return;
+    }
     // Copies: the handlers of the destroyed event may change the grid, and with it the record.
     const std::vector<Vector2Int> destroyed = gridData_->destroyedBreakablePoses;
     for (const Vector2Int position : destroyed) {
@@ -339,14 +338,6 @@ engine::Routine GridManager::StageStart() {
             breakable->DestroyBreakableObject();
         }
     }
-}
-
-// --- Installing ---
-
-void InstallGridManager(engine::Scene& /*scene*/, const StageDef& stage, const StageSceneObjects& objects) {
-    engine::SceneObject* grid = objects.grid.Get();
-    ENGINE_ASSERT(grid != nullptr, "the grid manager is installed into a stage that was not built");
-    grid->AddComponent<GridManager>(objects.centerGridCellParent.Get(), stage.levelGridData);
 }
 
 } // namespace game

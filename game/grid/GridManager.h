@@ -29,8 +29,6 @@ class BreakableObject;
 class GridCell;
 class GridElement;
 class RemoteLevelGridDataFetcher;
-struct StageDef;
-struct StageSceneObjects;
 
 /// Owns a stage's grid: registers every cell under it by coordinates, maps world positions to cells and
 /// back, gives each ring cell the multipliers of its layer, keeps the saved record of damaged, destroyed
@@ -105,6 +103,16 @@ public:
 
     /// False while a saved record is being restored: the record changes only while this is true.
     bool dataLoaded() const { return dataLoaded_; }
+    /// True once the saved cells are back as they were left (removed breakables gone, damage set), the
+    /// first step of a stage's start; the road lays its first loop then. True at once without a record.
+    bool savedGridRestored() const { return savedGridRestored_; }
+
+    // --- Start-up ---
+
+    /// The last step of the restore, once the road answers destroyed events (its first loop exists):
+    /// destroys the saved destroyed breakables again, so the road reroutes through them as in play, then
+    /// counts the record as loaded. Does nothing before savedGridRestored() or once loaded.
+    void RestoreDestroyedBreakables();
     /// Cells per side of the centre square, and of the whole grid.
     int32_t centerGridSize() const { return centerGridSize_; }
     int32_t totalGridSize() const { return totalGridSize_; }
@@ -120,7 +128,7 @@ protected:
     void OnEnable() override;
 
 private:
-    /// The restore of a saved record over the first frames of the stage.
+    /// The restore of a saved record over the first frames of the stage, up to savedGridRestored().
     engine::Routine StageStart();
     void ReportLayerCompleted(int32_t layerIndex) const;
     /// The cell's breakable, or null when it holds none.
@@ -131,14 +139,11 @@ private:
     std::vector<engine::Ref<GridCell>> gridCells_;
     std::map<engine::Vector2Int, engine::Ref<GridCell>> cellsDict_;
     bool dataLoaded_ = false;
+    bool savedGridRestored_ = false;
     int32_t centerGridSize_ = 0;
     int32_t totalGridSize_ = 0;
     int32_t lastFinishedLayerNo_ = 0;
     bool stageStartBegun_ = false;
 };
-
-/// Stage installer: puts the GridManager on the grid object with the stage's layer table. Install it
-/// after the LevelProgressSaver, whose record the manager reads when it is first enabled.
-void InstallGridManager(engine::Scene& scene, const StageDef& stage, const StageSceneObjects& objects);
 
 } // namespace game

@@ -6,7 +6,7 @@
 #include "engine/time/Time.h"
 #include "game/car/CarController.h"
 #include "game/car/CarPart.h"
-#include "game/roads/PathManager.h"
+#include "game/roads/RoadManager.h"
 #include "game/services/Logger.h"
 
 #include <algorithm>
@@ -59,13 +59,12 @@ engine::Routine CameraController::ArmZoom() {
     } else {
         LOG.LogError("no CarController in the stage: the camera neither follows nor zooms");
     }
-    // The car restores its saved parts in its own start routine once the path exists. Waiting for the
-    // path alone would race it: a camera whose routine resumes first in that frame would count the scene's
+    // The car restores its saved parts in its own start routine once the stage is ready. Waiting for the
+    // stage alone would race it: a camera whose routine resumes first in that frame would count the scene's
     // parts, and the restored ones raise no event, so a long car would stay zoomed in.
     co_await engine::WaitUntil([] {
-        const PathManager* path = PathManager::instance.Get();
         const CarController* car = CarController::instance.Get();
-        return path != nullptr && path->PathIsValid() && (car == nullptr || car->partsPlaced());
+        return RoadManager::IsStageReady() && (car == nullptr || car->partsPlaced());
     });
     armed_ = true;
     UpdateCameraZoom();

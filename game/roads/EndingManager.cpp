@@ -4,6 +4,7 @@
 #include "game/grid/GridCell.h"
 #include "game/grid/GridManager.h"
 #include "game/roads/PathManager.h"
+#include "game/roads/RoadManager.h"
 #include "game/roads/RoadElement.h"
 #include "game/services/Logger.h"
 
@@ -54,10 +55,7 @@ engine::Routine EndingManager::ArmEndingCheck() {
         }
     }
 
-    co_await engine::WaitUntil([] {
-        const PathManager* path = PathManager::instance.Get();
-        return path != nullptr && path->PathIsValid();
-    });
+    co_await engine::WaitUntil(&RoadManager::IsStageReady);
 
     if (RoadIsFullyCompleted()) {
         // Reopened with the road already on the ring: the stage was won before it was left.

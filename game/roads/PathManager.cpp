@@ -48,10 +48,6 @@ void PathManager::LoadSaveData() {
     }
 }
 
-int32_t PathManager::CarPartCount() const {
-    return carPartCount ? carPartCount() : 1;
-}
-
 // --- Building the path ---
 
 void PathManager::GeneratePath(const std::vector<engine::Ref<GridCell>>& roads) {

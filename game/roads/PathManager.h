@@ -8,7 +8,6 @@
 #include "game/toolkit/SingletonComponent.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -33,8 +32,6 @@ public:
 
     /// Designer value: path-point distance between two consecutive car parts.
     float pathDelayOffset = 1;
-    /// The number of car parts, supplied by the car; without a source the car counts as its head alone.
-    std::function<int32_t()> carPartCount;
 
     // --- Building the path ---
 
@@ -80,6 +77,11 @@ public:
     const std::vector<engine::Vector3>& path() const { return path_; }
     /// The saved record: loaded when the manager starts, created on the first path when none was saved.
     const std::shared_ptr<PathData>& pathData() const { return pathData_; }
+    /// The number of car parts on the path (1 until the car says otherwise).
+    int32_t CarPartCount() const { return carPartCount_; }
+    /// The car keeps its part count here whenever its parts change, so that the path can tell where the
+    /// tail is without knowing the car. Below 1 counts as 1 (the head alone).
+    void SetCarPartCount(int32_t count) { carPartCount_ = count < 1 ? 1 : count; }
 
 protected:
     void Awake() override;
@@ -88,8 +90,8 @@ protected:
 private:
     /// Reads the saved record once (the first path may come before Start).
     void LoadSaveData();
-    int32_t CarPartCount() const;
 
+    int32_t carPartCount_ = 1;
     float currentPathPoint_ = 0;
     std::vector<engine::Vector3> path_;
     std::shared_ptr<PathData> pathData_;

@@ -71,7 +71,7 @@ void RoadElement::SetRoadDirection(const Vector3& from, const Vector3& to) {
                         missing += neighbour ? 0 : 1;
                     }
                     show =
-                        missing != 2 && RoadManager::GetNeighboursWithoutBreakablesCount(*cell, false) != 4;
+                        missing != 2 && cell->GetNeighboursWithoutBreakablesCount(false) != 4;
                 }
                 corner.GetChild(0)->sceneObject().SetActive(show);
             }

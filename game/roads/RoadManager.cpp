@@ -23,10 +23,6 @@ namespace {
 
 const NamedLogger LOG("RoadManager");
 
-const BreakableElement* BreakableIn(const GridCell& cell) {
-    return dynamic_cast<const BreakableElement*>(cell.GetCellElement());
-}
-
 bool HoldsRoad(const GridCell& cell) {
     return dynamic_cast<const RoadElement*>(cell.GetCellElement()) != nullptr;
 }
@@ -52,17 +48,38 @@ void RoadManager::Start() {
     StartRoutine(StartRoadGeneration());
 }
 
+bool RoadManager::IsStageReady() {
+    if (const RoadManager* roads = instance.Get()) {
+        return roads->stageReady_;
+    }
+    const PathManager* path = PathManager::instance.Get();
+    return path != nullptr && path->PathIsValid();
+}
+
 engine::Routine RoadManager::StartRoadGeneration() {
-    // The grid manager restores the saved grid in these frames, so the first loop sees the cells as
-    // they were left.
-    co_await engine::WaitFrames(2);
-    GridManager* grid = GridManager::instance.Get();
-    if (grid == nullptr) {
+    if (GridManager::instance.Get() == nullptr) {
         LOG.LogError("no GridManager in the stage: no road is laid");
         co_return;
     }
-    LayFirstLoop();
+    // The first loop must see the cells as the saved grid left them.
+    co_await engine::WaitUntil([] {
+        const GridManager* grid = GridManager::instance.Get();
+        return grid == nullptr || grid->savedGridRestored();
+    });
+    GridManager* grid = GridManager::instance.Get();
+    if (grid == nullptr) {
+        co_return;
+    }
+    const bool laid = LayFirstLoop();
     grid->BreakableObjectDestroyedEvent.Subscribe(this, &RoadManager::CheckGridCellUpdate);
+    if (!laid) {
+        // No road, no stage: everything that waits for the stage goes on waiting.
+        co_return;
+    }
+    // The saved destroyed breakables fall again now that the road answers them as in play.
+    grid->RestoreDestroyedBreakables();
+    stageReady_ = true;
+    StageReadyEvent.Invoke();
 }
 
 bool RoadManager::LayFirstLoop() {
@@ -244,8 +261,8 @@ RoadManager::SearchOutcome RoadManager::SearchRoad(int32_t firstRoadIndex, int32
                 if (next == target && static_cast<int32_t>(roads_.size()) > MIN_ROAD_LENGTH) {
                     return SearchOutcome::Closed;
                 }
-                const bool bothOpen = GetNeighboursWithoutBreakablesCount(*cell, false) == 4 &&
-                                      GetNeighboursWithoutBreakablesCount(*next, false) == 4;
+                const bool bothOpen = cell->GetNeighboursWithoutBreakablesCount(false) == 4 &&
+                                      next->GetNeighboursWithoutBreakablesCount(false) == 4;
                 if (!bothOpen && IsCellAvailableForRoad(*next, target)) {
                     // The record is kept as it is, so a return here tries the directions after this one.
                     // Down was the first cell's last candidate; kept at index 2, a return would take it
@@ -513,7 +530,7 @@ bool RoadManager::IsCellAvailableForRoad(const GridCell& cell, const GridCell* t
 
 bool RoadManager::IsCellNeighborsAvailableForRoad(const GridCell& cell,
                                                   const GridCell* targetLastCell) const {
-    const int32_t free = GetNeighboursWithoutBreakablesCount(cell, false);
+    const int32_t free = cell.GetNeighboursWithoutBreakablesCount(false);
     if (free <= 1) {
         return false;
     }
@@ -549,34 +566,12 @@ bool RoadManager::IsCellNeighborsAvailableForRoad(const GridCell& cell,
         } else if (element != nullptr) {
             continue;
         }
-        const int32_t neighbourFree = GetNeighboursWithoutBreakablesCount(*neighbour, false);
+        const int32_t neighbourFree = neighbour->GetNeighboursWithoutBreakablesCount(false);
         if (neighbourFree >= 1 && neighbourFree <= 3) {
             return true;
         }
     }
     return false;
-}
-
-int32_t RoadManager::GetNeighboursWithoutBreakablesCount(const GridCell& cell, bool includeCorners) {
-    const BreakableElement* own = BreakableIn(cell);
-    const bool ownDestroyed = own != nullptr && !own->IsValidTarget();
-    int32_t count = 0;
-    for (const Ref<GridCell>& neighbourRef : cell.GetCellNeighbors(includeCorners)) {
-        const GridCell* neighbour = neighbourRef.Get();
-        if (neighbour == nullptr) {
-            continue;
-        }
-        const GridElement* element = neighbour->GetCellElement();
-        if (element == nullptr) {
-            ++count;
-            continue;
-        }
-        const auto* breakable = dynamic_cast<const BreakableElement*>(element);
-        if (breakable == nullptr || (ownDestroyed && !breakable->IsValidTarget())) {
-            ++count;
-        }
-    }
-    return count;
 }
 
 } // namespace game

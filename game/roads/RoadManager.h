@@ -39,6 +39,8 @@ class RoadManager : public SingletonComponent<RoadManager> {
 public:
     /// Raised after each tile is placed.
     engine::Event<RoadElement*> NewRoadSpawnedEvent;
+    /// Raised once, when the stage has started (see IsStageReady).
+    engine::Event<> StageReadyEvent;
 
     /// A search may close the loop only when the list holds more than this many cells.
     static constexpr int32_t MIN_ROAD_LENGTH = 10;
@@ -97,12 +99,15 @@ public:
     /// True when a road here would touch a breakable: one or two orthogonal neighbours hold a breakable
     /// or lie outside the grid, or only a corner does and a neighbour leads on along the breakables.
     bool IsCellNeighborsAvailableForRoad(const GridCell& cell, const GridCell* targetLastCell) const;
-    /// The neighbours (8 or 4) that hold no breakable; a destroyed breakable still counts as one, except
-    /// when `cell` itself holds a destroyed breakable. Missing neighbours are not counted.
-    static int32_t GetNeighboursWithoutBreakablesCount(const GridCell& cell, bool includeCorners);
 
     // --- State ---
 
+    /// The stage's start-up is over: the saved grid is restored, the first loop laid, its path built and
+    /// the saved destroyed breakables replayed. Everything that restores its own state onto the road (the
+    /// car, the pieces, the pile, the camera, the ending check, the buttons' first state) and whoever
+    /// plays the stage from outside waits for this. A scene with a path but no road manager (a path laid
+    /// by hand, as component tests do) is ready once the path exists; a scene with neither never is.
+    static bool IsStageReady();
     /// How many times the loop has been searched (the first loop included).
     int32_t generationCount() const { return generationCount_; }
     /// How many rebuilds wait for the car to pass.
@@ -115,7 +120,8 @@ protected:
 private:
     enum class SearchOutcome { Closed, Reverted };
 
-    /// The stage's first loop: two frames after start-up (the grid's restore runs meanwhile).
+    /// The stage's start sequence from the road's side: waits for the grid's restore, lays the first loop
+    /// (which builds the path), lets the grid replay its destroyed breakables, then the stage is ready.
     engine::Routine StartRoadGeneration();
     /// Lays the first loop from the first cell below the centre that can hold a road, or else from the
     /// nearest other one; true when a loop was closed.
@@ -136,6 +142,7 @@ private:
     std::vector<engine::Ref<GridCell>> removedSection_;
     /// Cells with a rebuild waiting for the car; keys only, never dereferenced.
     std::unordered_set<const GridCell*> waitingCells_;
+    bool stageReady_ = false;
     int32_t generationCount_ = 0;
     int32_t waitingGenerationCount_ = 0;
 };

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "engine/scene/Scene.h"
-#include "game/scenes/StageScene.h"
+#include "game/scenes/StageBuild.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,17 +13,6 @@ namespace game {
 /// that opens the last played stage once analytics has launched.
 engine::SceneBuilder MakeEntrySceneBuilder();
 
-/// Switches of a development build that change what a stage scene carries.
-struct StageOptions {
-    /// Development build: the D key knocks down the outermost breakable beside the road.
-    bool dev = false;
-    /// Seconds between automatic knock-downs (development); 0 for none.
-    float autoDemolishInterval = 0;
-};
-
-/// The managers every stage scene carries, in install order.
-std::vector<StageManagerInstaller> StageManagers(const StageOptions& options = {});
-
 /// The build list of the game: the entry scene, then one scene per stage file.
 struct GameBuild {
     std::vector<engine::SceneBuilder> scenes;
@@ -30,13 +20,22 @@ struct GameBuild {
     std::vector<std::string> stageFiles;
     /// Whether every stage file was good; broken ones are left out of the build with their faults logged.
     bool complete = true;
+    /// The economy tables every stage of the run is priced from.
+    std::shared_ptr<const EconomyContent> economy;
 };
 
-/// Reads every stage file in `stagesFolder` (sorted by name) with its breakables file.
-GameBuild MakeGameBuild(const std::string& stagesFolder, const StageOptions& options = {});
+/// A build-list entry that builds one stage with the game's installers; it keeps its own copies.
+engine::SceneBuilder MakeStageSceneBuilder(StageDef stage, BreakableCatalog breakables,
+                                           std::shared_ptr<const EconomyContent> economy,
+                                           const StageOptions& options = {});
 
-/// A scene outside the build list that opens one stage file; refused (false, faults logged) when broken.
-bool MakeSingleStageScene(const std::string& stageFile, engine::SceneBuilder& out,
+/// Reads the content folder once: its economy.json, and every stage file in its stages/ (sorted by name)
+/// with its breakables file.
+GameBuild MakeGameBuild(const std::string& contentFolder, const StageOptions& options = {});
+
+/// A scene outside the build list that opens one stage file, priced like `build`'s stages; refused (false,
+/// faults logged) when broken.
+bool MakeSingleStageScene(const std::string& stageFile, const GameBuild& build, engine::SceneBuilder& out,
                           const StageOptions& options = {});
 
 /// The content folder: $DEMOLITION_CONTENT when set, else the content/ folder of the source tree.

@@ -42,9 +42,8 @@ GridCell* StageSceneObjects::CellAt(Vector2Int position) const {
     return found != cellsByPosition.end() ? found->second.Get() : nullptr;
 }
 
-StageSceneObjects BuildStageScene(engine::Scene& scene, const StageDef& stage,
-                                  const BreakableCatalog& breakables,
-                                  const std::vector<StageManagerInstaller>& managers) {
+StageSceneObjects BuildStageGrid(engine::Scene& scene, const StageDef& stage,
+                                 const BreakableCatalog& breakables) {
     StageSceneObjects built;
     const std::string label = stage.name.empty() ? std::string("unnamed stage") : stage.name;
     built.faults = ValidateStage(stage, &breakables, label);
@@ -55,7 +54,8 @@ StageSceneObjects BuildStageScene(engine::Scene& scene, const StageDef& stage,
         return built;
     }
 
-    // Every Awake waits until the whole grid and the managers exist, as when a scene file loads.
+    // Every Awake waits until the whole grid (and, in a stage build, the managers) exists, as when a scene
+    // file loads.
     engine::Engine::AwakeBatch batch(scene.engine());
 
     engine::SceneObject* grid = scene.Create("Grid");
@@ -108,19 +108,7 @@ StageSceneObjects BuildStageScene(engine::Scene& scene, const StageDef& stage,
         cell.LinkSceneElement(*breakable);
         built.breakables.emplace_back(breakable);
     }
-
-    for (const StageManagerInstaller& install : managers) {
-        install(scene, stage, built);
-    }
     return built;
-}
-
-engine::SceneBuilder MakeStageSceneBuilder(StageDef stage, BreakableCatalog breakables,
-                                           std::vector<StageManagerInstaller> managers) {
-    std::string name = stage.name;
-    return {std::move(name),
-            [stage = std::move(stage), breakables = std::move(breakables), managers = std::move(managers)](
-                engine::Scene& scene) { BuildStageScene(scene, stage, breakables, managers); }};
 }
 
 } // namespace game

@@ -6,7 +6,6 @@
 #include "game/grid/BreakableKindDef.h"
 #include "game/scenes/StageDef.h"
 
-#include <functional>
 #include <map>
 #include <vector>
 
@@ -47,22 +46,11 @@ struct StageSceneObjects {
     GridCell* CellAt(engine::Vector2Int position) const;
 };
 
-/// Adds one of a stage's managers (grid manager, road manager, car...) to a freshly built stage scene.
-/// Installers run in list order inside the scene build, after the grid exists and before any Awake, so a
-/// manager's Awake sees every cell and breakable.
-using StageManagerInstaller =
-    std::function<void(engine::Scene& scene, const StageDef& stage, const StageSceneObjects& objects)>;
-
-/// Builds a stage into `scene`: the cells laid out round (0, 0) (the centre square under its own parent,
-/// the rings after it, the outer ring last) with their coordinates and neighbours set, a breakable
-/// of its kind in every cell the map fills (linked both ways), then the managers. A stage that
-/// fails ValidateStage is refused: nothing is built, its faults are logged and returned.
-StageSceneObjects BuildStageScene(engine::Scene& scene, const StageDef& stage,
-                                  const BreakableCatalog& breakables,
-                                  const std::vector<StageManagerInstaller>& managers = {});
-
-/// A build-list entry that builds the stage with BuildStageScene; it keeps its own copies of the inputs.
-engine::SceneBuilder MakeStageSceneBuilder(StageDef stage, BreakableCatalog breakables,
-                                           std::vector<StageManagerInstaller> managers = {});
+/// Builds a stage's grid into `scene`: the cells laid out round (0, 0) (the centre square under its own
+/// parent, the rings after it, the outer ring last) with their coordinates and neighbours set, and a
+/// breakable of its kind in every cell the map fills (linked both ways). A stage that fails
+/// ValidateStage is refused: nothing is built, its faults are logged and returned. The stage's managers
+/// are added by the installers (StageBuild.h).
+StageSceneObjects BuildStageGrid(engine::Scene& scene, const StageDef& stage, const BreakableCatalog& breakables);
 
 } // namespace game

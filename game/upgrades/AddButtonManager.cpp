@@ -2,7 +2,6 @@
 
 #include "engine/core/SceneObject.h"
 #include "game/car/CarController.h"
-#include "game/car/CarLinks.h"
 
 namespace game {
 
@@ -16,8 +15,10 @@ bool CarHasRoom() {
 
 } // namespace
 
-engine::Event<>& AddButtonManager::UpgradeRelay() {
-    return CarLinks::Current().addUpgradePerformedEvent;
+void AddButtonManager::ConnectUpgradeEffect() {
+    if (CarController* car = CarController::instance.Get()) {
+        UpgradePerformedEvent.Subscribe(car, [car] { car->AddNewCarPart(CarController::AUTO_LEVEL); });
+    }
 }
 
 void AddButtonManager::FixedUpdate() {

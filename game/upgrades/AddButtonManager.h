@@ -25,10 +25,9 @@ public:
     /// The base press, then PressedEvent.
     void OnClickedButton() override;
 
-    /// CarLinks' relay the car adds a part on.
-    static engine::Event<>& UpgradeRelay();
-
 protected:
+    /// The car adds a part at its own level on every level.
+    void ConnectUpgradeEffect() override;
     void FixedUpdate() override;
     bool CalculateAdsState() override;
     bool CalculateVisualState() override;

@@ -7,14 +7,13 @@
 #include "game/economy/ResourceController.h"
 #include "game/economy/ResourceManager.h"
 #include "game/presentation/AudioManager.h"
-#include "game/roads/PathManager.h"
+#include "game/roads/RoadManager.h"
 #include "game/services/Logger.h"
 #include "game/upgrades/AddButtonManager.h"
 #include "game/upgrades/CapacityButtonManager.h"
 #include "game/upgrades/MergeButtonManager.h"
 #include "game/upgrades/RemoteEconomyDataFetcher.h"
 #include "game/upgrades/SpeedButtonManager.h"
-#include "game/upgrades/UpgradeLinks.h"
 
 #include <fmt/format.h>
 
@@ -60,9 +59,6 @@ template <class T> void BaseUpgradeButton<T>::Awake() {
         // Bound through the virtual call, so a kind's own press (add, merge) runs.
         button->onClick.Subscribe(this, [this] { OnClickedButton(); });
     }
-    // Owned by this component, so the forwarding ends with it; the relay is looked up at each raise, as
-    // the engine module of whichever context is current.
-    UpgradePerformedEvent.Subscribe([] { T::UpgradeRelay().Invoke(); });
 }
 
 template <class T> void BaseUpgradeButton<T>::Start() {
@@ -110,12 +106,10 @@ template <class T> engine::Routine BaseUpgradeButton<T>::StartUp() {
     UpdateCostText();
     UpdateLevelText();
 
-    // The first state waits for the road: the car (which add and merge ask) has no parts placed before.
-    co_await engine::WaitUntil([] {
-        const PathManager* path = PathManager::instance.Get();
-        return path != nullptr && path->PathIsValid();
-    });
+    // The first state waits for the stage: the car (which add and merge ask) has no parts placed before.
+    co_await engine::WaitUntil(&RoadManager::IsStageReady);
     co_await engine::WaitFrames(1);
+    ConnectUpgradeEffect();
     OnResourceChange(goldResource_.Get());
     startedUp_ = true;
 }
@@ -125,17 +119,10 @@ template <class T> engine::Routine BaseUpgradeButton<T>::StartUp() {
 template <class T> void BaseUpgradeButton<T>::UpdateVisualState() {
     SetVisualState(CalculateVisualState());
     adsState_ = CalculateAdsState();
-    if (rewardedUpgradeButton) {
-        rewardedUpgradeButton.setButtonState(adsState_);
-    }
-    if (bonusUpgradeButton) {
-        bonusUpgradeButton.enoughMoney(adsState_);
-        bonusUpgradeButton.buttonState(adsState_);
-    }
 }
 
 template <class T> bool BaseUpgradeButton<T>::CalculateAdsState() {
-    return UpgradeLinks::Current().IsTutorialEnded() && !buttonIsAvailable_;
+    return !buttonIsAvailable_;
 }
 
 template <class T> bool BaseUpgradeButton<T>::CalculateVisualState() {

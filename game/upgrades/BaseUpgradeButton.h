@@ -16,7 +16,6 @@
 #include "game/upgrades/UpgradeEconomyDataSO.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,36 +24,14 @@ namespace game {
 class RemoteEconomyDataFetcher;
 class ResourceController;
 
-// --- Offers a button hands its ads state to ---
-
-/// The rewarded upgrade offer on a button (its RewardedUpgradeButton); absent while empty. The offer
-/// calls the button's AfterRewarded on a claim and EndedRewarded at the end of its cool-down.
-struct RewardedUpgradeHook {
-    /// RewardedUpgradeButton::SetButtonState(wanted): whether the button wants the offer shown.
-    std::function<void(bool wanted)> setButtonState;
-
-    explicit operator bool() const { return static_cast<bool>(setButtonState); }
-};
-
-/// The short-lived offer of several free levels of one button (a BonusUpgradeButton); absent unless both
-/// members are set. The offer calls the button's BonusClaimedEvent(bonusCount) on a claim.
-struct BonusUpgradeHook {
-    /// BonusUpgradeButton::EnoughMoney(money): stores the owner's ads state and returns it.
-    std::function<bool(bool money)> enoughMoney;
-    /// BonusUpgradeButton::ButtonState(available).
-    std::function<void(bool available)> buttonState;
-
-    explicit operator bool() const { return enoughMoney && buttonState; }
-};
-
 // --- The button ---
 
 /// The shared part of the four upgrade buttons, T being the concrete button (a scene-wide singleton).
 /// It keeps the button's levels in the map's level progress under "Level" + the object's name, prices the
 /// next paid level from its economy record, shows whether the player can pay (sprite and price colour),
 /// plays the press feedback and raises UpgradePerformedEvent once per level gained, paid or free; the
-/// concrete button forwards that event to whoever applies the upgrade. When the upgrade is wanted but
-/// unaffordable it tells the rewarded offers, which may grant free levels.
+/// concrete button connects that event to whoever applies the upgrade (ConnectUpgradeEffect). It also
+/// computes its ads state: the upgrade is wanted but cannot be paid for.
 ///
 /// The object carries an Image, a Button and a RectTransform; the designer values below are set before
 /// the first frame. The explicit instantiations in BaseUpgradeButton.cpp list the buttons.
@@ -85,9 +62,6 @@ public:
     std::string passiveButtonSprite;
     /// The press feedback.
     UpgradeButtonAnimationValueSO buttonValueSO;
-    /// The offers told about the ads state; absent (empty) until the rewarded offers exist.
-    RewardedUpgradeHook rewardedUpgradeButton;
-    BonusUpgradeHook bonusUpgradeButton;
 
     // --- State ---
 
@@ -112,7 +86,7 @@ public:
 
     // --- Operations ---
 
-    /// Computes and shows the visual state, then tells the offers the ads state.
+    /// Computes and shows the visual state, then the ads state.
     virtual void UpdateVisualState();
     /// The press: pays and gains a level when the player can, otherwise the refusal shake and sound.
     virtual void OnClickedButton();
@@ -134,15 +108,19 @@ public:
     void EndedRewarded();
 
 protected:
-    /// Registers as the singleton, finds the image, button and rectangle, binds the click, and forwards
-    /// UpgradePerformedEvent to T::UpgradeRelay().
+    /// Registers as the singleton, finds the image, button and rectangle, binds the click.
     void Awake() override;
     /// Starts StartUp.
     void Start() override;
     /// Registers for remote values, restores the levels, subscribes to gold, writes the texts, waits for
-    /// the path and one more frame, then computes the first state.
+    /// the stage to be ready and one more frame, connects the upgrade's effect, then computes the first
+    /// state.
     virtual engine::Routine StartUp();
-    /// The tutorial has ended and the player cannot pay.
+    /// Subscribes the upgrade's effect (the car's or the pile's operation) to UpgradePerformedEvent, bound
+    /// to the component that applies it. Runs once the stage's start-up has restored that component, and
+    /// before the button can first be bought.
+    virtual void ConnectUpgradeEffect() = 0;
+    /// The player cannot pay.
     virtual bool CalculateAdsState();
     /// The gold covers the current price.
     virtual bool CalculateVisualState();

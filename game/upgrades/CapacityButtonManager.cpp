@@ -1,22 +1,18 @@
 #include "game/upgrades/CapacityButtonManager.h"
 
-#include "game/collect/CollectLinks.h"
-#include "game/upgrades/UpgradeLinks.h"
+#include "game/car/CarController.h"
+#include "game/collect/CollectableHandler.h"
 
 namespace game {
 
-engine::Event<>& CapacityButtonManager::UpgradeRelay() {
-    return CollectLinks::Current().capacityUpgradePerformedEvent;
-}
-
-void CapacityButtonManager::UpdateVisualState() {
-    // The bar's max marker belongs to a full pile; while a capacity buff runs the bar shows it for the
-    // buff, and only the bar may take it away then.
-    const UpgradeLinks& links = UpgradeLinks::Current();
-    if (!links.CapacityBuffActive()) {
-        links.HideCapacityMaxHolder();
+void CapacityButtonManager::ConnectUpgradeEffect() {
+    // The car carries the pile; it is found on the car's objects.
+    const CarController* car = CarController::instance.Get();
+    CollectableHandler* pile =
+        car != nullptr ? car->sceneObject().GetComponentInChildren<CollectableHandler>(true) : nullptr;
+    if (pile != nullptr) {
+        UpgradePerformedEvent.Subscribe(pile, &CollectableHandler::OnMaxStackCountIncreased);
     }
-    BaseUpgradeButton::UpdateVisualState();
 }
 
 engine::Routine CapacityButtonManager::StartUp() {

@@ -6,17 +6,11 @@
 
 namespace game {
 
-/// The button that buys the car's pile more capacity. Each state update first hides the capacity bar's
-/// max marker unless a capacity buff runs (the bar shows it for the buff), through UpgradeLinks.
+/// The button that buys the car's pile more capacity.
 class CapacityButtonManager : public BaseUpgradeButton<CapacityButtonManager> {
-public:
-    /// Hides the bar's max marker unless a capacity buff runs, then the base update.
-    void UpdateVisualState() override;
-
-    /// CollectLinks' relay the pile grows on.
-    static engine::Event<>& UpgradeRelay();
-
 protected:
+    /// The pile on the car grows on every level.
+    void ConnectUpgradeEffect() override;
     /// The base start-up to its end, then one more state update.
     engine::Routine StartUp() override;
 };

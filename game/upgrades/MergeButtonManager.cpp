@@ -2,7 +2,6 @@
 
 #include "engine/core/SceneObject.h"
 #include "game/car/CarController.h"
-#include "game/car/CarLinks.h"
 
 namespace game {
 
@@ -16,8 +15,10 @@ bool CarCanMerge() {
 
 } // namespace
 
-engine::Event<>& MergeButtonManager::UpgradeRelay() {
-    return CarLinks::Current().mergeUpgradePerformedEvent;
+void MergeButtonManager::ConnectUpgradeEffect() {
+    if (CarController* car = CarController::instance.Get()) {
+        UpgradePerformedEvent.Subscribe(car, &CarController::MergeCarParts);
+    }
 }
 
 void MergeButtonManager::FixedUpdate() {

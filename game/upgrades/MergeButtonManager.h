@@ -25,10 +25,9 @@ public:
     /// The base press, then PressedEvent.
     void OnClickedButton() override;
 
-    /// CarLinks' relay the car merges on.
-    static engine::Event<>& UpgradeRelay();
-
 protected:
+    /// The car merges its highest equal pair on every level.
+    void ConnectUpgradeEffect() override;
     void FixedUpdate() override;
     bool CalculateAdsState() override;
     bool CalculateVisualState() override;

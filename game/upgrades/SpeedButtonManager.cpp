@@ -1,11 +1,13 @@
 #include "game/upgrades/SpeedButtonManager.h"
 
-#include "game/car/CarLinks.h"
+#include "game/car/CarController.h"
 
 namespace game {
 
-engine::Event<>& SpeedButtonManager::UpgradeRelay() {
-    return CarLinks::Current().speedUpgradePerformedEvent;
+void SpeedButtonManager::ConnectUpgradeEffect() {
+    if (CarController* car = CarController::instance.Get()) {
+        UpgradePerformedEvent.Subscribe(car, &CarController::AddSpeedUpgrade);
+    }
 }
 
 } // namespace game

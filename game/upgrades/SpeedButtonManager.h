@@ -7,9 +7,9 @@ namespace game {
 
 /// The button that buys the car one speed upgrade.
 class SpeedButtonManager : public BaseUpgradeButton<SpeedButtonManager> {
-public:
-    /// CarLinks' relay the car gains speed on.
-    static engine::Event<>& UpgradeRelay();
+protected:
+    /// The car gains one speed upgrade on every level.
+    void ConnectUpgradeEffect() override;
 };
 
 } // namespace game

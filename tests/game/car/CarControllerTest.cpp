@@ -3,7 +3,6 @@
 #include "engine/log/LogCapture.h"
 #include "engine/math/Quaternion.h"
 #include "engine/ui/Text.h"
-#include "game/car/CarLinks.h"
 #include "game/car/CarModels.h"
 #include "game/persistence/SaveUtility.h"
 #include "tests/game/car/CarFixture.h"
@@ -22,7 +21,6 @@
 using namespace engine;
 using game::CarController;
 using game::CarControllerSaveData;
-using game::CarLinks;
 using game::CarPart;
 using game::MergeableCarPart;
 using game::test::CarStage;
@@ -256,20 +254,11 @@ TEST(CarController, TheCarWaitsForTheLevelAndThePath) {
 
 struct MergeProbe {
     int merged = 0;
-    int decreased = 0;
-    std::vector<std::tuple<int32_t, float, float>> panels;
 
-    explicit MergeProbe(CarController& car) {
-        car.CarPartsMergedEvent.Subscribe([this] { ++merged; });
-        CarLinks& links = CarLinks::Current();
-        links.decreaseFreeVehicleMergeLevel = [this] { ++decreased; };
-        links.showMergePanel = [this](int32_t level, float before, float now) {
-            panels.emplace_back(level, before, now);
-        };
-    }
+    explicit MergeProbe(CarController& car) { car.CarPartsMergedEvent.Subscribe([this] { ++merged; }); }
 };
 
-TEST(CarController, MergingJoinsTheHighestEqualPairAndOpensThePanelForANewTopLevel) {
+TEST(CarController, MergingJoinsTheHighestEqualPairAndKeepsThePathsCountOfParts) {
     CarStage s(SmallStage());
     s.WaitUntilPlaced();
     s.SetLevels({3, 2, 2, 1, 1});
@@ -281,16 +270,12 @@ TEST(CarController, MergingJoinsTheHighestEqualPairAndOpensThePanelForANewTopLev
     EXPECT_EQ(s.Levels(), (std::vector<int32_t>{3, 3, 1, 1}));
     EXPECT_EQ(s.Parts()[3], survivor); // the front of the pair carries on at the new level
     EXPECT_EQ(probe.merged, 1);
-    EXPECT_TRUE(probe.panels.empty());
-    EXPECT_EQ(probe.decreased, 0);
+    EXPECT_EQ(s.path->CarPartCount(), 6);
     s.host.Step();
     EXPECT_EQ(merged.Get(), nullptr);
 
     s.car->MergeCarParts();
     EXPECT_EQ(s.Levels(), (std::vector<int32_t>{4, 1, 1}));
-    ASSERT_EQ(probe.panels.size(), 1u);
-    EXPECT_EQ(probe.panels[0], std::make_tuple(5, 27.0f, 81.0f));
-    EXPECT_EQ(probe.decreased, 1);
     EXPECT_EQ(probe.merged, 2);
 
     s.car->MergeCarParts();
@@ -299,7 +284,6 @@ TEST(CarController, MergingJoinsTheHighestEqualPairAndOpensThePanelForANewTopLev
     s.car->MergeCarParts(); // nothing to merge: no event
     EXPECT_EQ(s.Levels(), (std::vector<int32_t>{4, 2}));
     EXPECT_EQ(probe.merged, 3);
-    EXPECT_EQ(probe.panels.size(), 1u);
 }
 
 TEST(CarController, MergeabilityNeedsTwoNeighboursOfOneLevel) {
@@ -361,22 +345,13 @@ TEST(CarController, AddingAPartAnnouncesItAndShowsTheEffectForASecond) {
     EXPECT_EQ(added, 1);
 }
 
-TEST(CarController, TheUpgradeRelaysAddMergeAndSpeedUpTheCar) {
+TEST(CarController, ACarPartBuffAddsItsPartsAtTheCarsOwnLevel) {
     CarStage s(SmallStage());
     s.WaitUntilPlaced();
-    CarLinks& links = CarLinks::Current();
-    links.addUpgradePerformedEvent.Invoke();
-    EXPECT_EQ(s.Levels(), (std::vector<int32_t>{0, 0}));
-    links.mergeUpgradePerformedEvent.Invoke();
-    EXPECT_EQ(s.Levels(), (std::vector<int32_t>{1}));
-    links.speedUpgradePerformedEvent.Invoke();
-    EXPECT_EQ(s.car->GetMoveSpeedMultiplier(), 2);
-    s.car->rewardedCarPartCount = 3;
-    links.mergePopUpCarClaimedEvent.Invoke();
-    EXPECT_EQ(s.Levels(), (std::vector<int32_t>{1, 0, 0, 0}));
     s.buffs->carPartAddAmount = 2;
     s.buffs->OnCarPartClaimed();
-    EXPECT_EQ(s.Parts().size(), 8u);
+    EXPECT_EQ(s.Levels(), (std::vector<int32_t>{0, 0, 0}));
+    EXPECT_EQ(s.path->CarPartCount(), 5);
 }
 
 TEST(CarController, TheCarCountsItsPartsForThePathAndAgainstItsLimit) {
@@ -386,7 +361,7 @@ TEST(CarController, TheCarCountsItsPartsForThePathAndAgainstItsLimit) {
     EXPECT_TRUE(s.car->IsNewCarPartAddable());
     s.car->AddNewCarPart(CarController::AUTO_LEVEL);
     EXPECT_FALSE(s.car->IsNewCarPartAddable());
-    EXPECT_EQ(s.path->carPartCount(), 4);
+    EXPECT_EQ(s.path->CarPartCount(), 4);
     s.car->AddNewCarPart(CarController::AUTO_LEVEL); // the caller asks first; the car does not refuse
     EXPECT_EQ(s.Parts().size(), 5u);
 }

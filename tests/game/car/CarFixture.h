@@ -10,7 +10,7 @@
 #include "engine/ui/Screen.h"
 #include "game/car/BreakableHandler.h"
 #include "game/car/CarController.h"
-#include "game/car/CarInstaller.h"
+#include "game/car/CarBuilder.h"
 #include "game/car/CarPart.h"
 #include "game/car/MergeableCarPart.h"
 #include "game/demolition/BreakableObject.h"
@@ -26,11 +26,13 @@
 #include "game/presentation/SoundLibrary.h"
 #include "game/presentation/TouchSurface.h"
 #include "game/roads/PathManager.h"
-#include "game/roads/RoadLoopInstaller.h"
+#include "game/roads/RoadLoopBuilder.h"
 #include "game/roads/RoadManager.h"
+#include "game/scenes/StageBuild.h"
 #include "game/scenes/StageScene.h"
 #include "tests/game/grid/GridManagerFixture.h"
 #include "tests/game/scenes/StageFixtures.h"
+#include "tests/support/StageHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -62,17 +64,15 @@ struct CarStageOptions {
 /// A built stage with everything the car meets in play: the level-progress saver and game manager, the
 /// breakables under the grid manager, the road loop, stats and buffs, input over a full-screen play area
 /// and the car itself (installed after the input, as in the game), each in its own headless context.
-class CarStage {
+class CarStage : public StageHarness {
 public:
     explicit CarStage(const StageDef& stage, const BreakableCatalog& catalog = SmallCatalog(),
                       CarStageOptions options = {})
-        : options(options), host(engine::HeadlessHostConfig{.dataFolder = options.dataFolder}) {
-        objects = BuildStageScene(host.engine().activeScene(), stage, catalog,
-                                  {&InstallFlow, &InstallGridManager, &InstallRoadLoop,
-                                   [this](engine::Scene& scene, const StageDef&, const StageSceneObjects&) {
-                                       InstallServices(scene);
-                                   },
-                                   MakeCarInstaller(options.developmentBuild)});
+        : StageHarness(stage, catalog,
+                       {&InstallCore, &InstallGrid, &InstallRoadLoop,
+                        [options](StageBuild& build) { InstallServices(build, options); }, &InstallCar},
+                       {.dataFolder = options.dataFolder, .stage = {.dev = options.developmentBuild}}),
+          options(options), objects(build.objects) {
         car = CarController::instance.Get();
         path = PathManager::instance.Get();
         roads = RoadManager::instance.Get();
@@ -84,8 +84,7 @@ public:
     }
 
     CarStageOptions options;
-    engine::HeadlessHost host;
-    StageSceneObjects objects;
+    const StageSceneObjects& objects;
     CarController* car = nullptr;
     PathManager* path = nullptr;
     RoadManager* roads = nullptr;
@@ -170,12 +169,8 @@ public:
     }
 
 private:
-    static void InstallFlow(engine::Scene& scene, const StageDef&, const StageSceneObjects&) {
-        scene.Create("LevelProgressSaver")->AddComponent<LevelProgressSaver>();
-        scene.Create("GameManager")->AddComponent<GameManager>();
-    }
-
-    void InstallServices(engine::Scene& scene) const {
+    static void InstallServices(StageBuild& build, const CarStageOptions& options) {
+        engine::Scene& scene = build.scene;
         scene.Create("StatManager")->AddComponent<StatManager>();
         scene.Create("BuffManager")->AddComponent<BuffManager>();
         if (options.withAudio) {

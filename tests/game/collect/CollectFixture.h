@@ -5,9 +5,9 @@
 #include "engine/core/Engine.h"
 #include "engine/scene/Scene.h"
 #include "game/car/CarController.h"
-#include "game/car/CarInstaller.h"
+#include "game/car/CarBuilder.h"
 #include "game/car/CarPart.h"
-#include "game/collect/CollectInstaller.h"
+#include "game/collect/CollectionBuilder.h"
 #include "game/collect/CollectableController.h"
 #include "game/collect/CollectableHandler.h"
 #include "game/collect/CollectableJobHandler.h"
@@ -25,11 +25,12 @@
 #include "game/presentation/AudioManager.h"
 #include "game/roads/PathManager.h"
 #include "game/roads/RoadElement.h"
-#include "game/roads/RoadLoopInstaller.h"
+#include "game/roads/RoadLoopBuilder.h"
 #include "game/roads/RoadManager.h"
 #include "game/scenes/StageScene.h"
 #include "tests/game/car/CarFixture.h"
 #include "tests/game/scenes/StageFixtures.h"
+#include "tests/support/StageHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -49,19 +50,17 @@ struct CollectStageOptions {
 /// buffs, a gold counter, the car, then the collection installer, in its own headless context. The level
 /// is not started, so the car stays wherever a test puts its front; breakables are sturdy by default so
 /// the road keeps its first loop (SmallStage: the loop runs round the inside of the 4 x 4 centre).
-class CollectStage {
+class CollectStage : public StageHarness {
 public:
     explicit CollectStage(const StageDef& stage = SmallStage(),
                           const BreakableCatalog& catalog = CatalogWithHealth(100000),
                           CollectStageOptions options = {})
-        : options(std::move(options)),
-          host(engine::HeadlessHostConfig{.dataFolder = this->options.dataFolder}) {
-        objects = BuildStageScene(host.engine().activeScene(), stage, catalog,
-                                  {&InstallFlow, &InstallGridManager, &InstallRoadLoop,
-                                   [this](engine::Scene& scene, const StageDef&, const StageSceneObjects&) {
-                                       InstallServices(scene);
-                                   },
-                                   MakeCarInstaller(false), &InstallCollection});
+        : StageHarness(stage, catalog,
+                       {&InstallCore, &InstallGrid, &InstallRoadLoop,
+                        [options](StageBuild& build) { InstallServices(build, options); }, &InstallCar,
+                        &InstallCollection},
+                       {.dataFolder = options.dataFolder}),
+          options(std::move(options)), objects(build.objects) {
         car = CarController::instance.Get();
         path = PathManager::instance.Get();
         roads = RoadManager::instance.Get();
@@ -85,8 +84,7 @@ public:
     }
 
     CollectStageOptions options;
-    engine::HeadlessHost host;
-    StageSceneObjects objects;
+    const StageSceneObjects& objects;
     CarController* car = nullptr;
     PathManager* path = nullptr;
     RoadManager* roads = nullptr;
@@ -139,12 +137,8 @@ public:
     engine::Vector3 WorldOf(engine::Vector2Int cell) const { return grid->GetWorldPos(cell); }
 
 private:
-    static void InstallFlow(engine::Scene& scene, const StageDef&, const StageSceneObjects&) {
-        scene.Create("LevelProgressSaver")->AddComponent<LevelProgressSaver>();
-        scene.Create("GameManager")->AddComponent<GameManager>();
-    }
-
-    void InstallServices(engine::Scene& scene) const {
+    static void InstallServices(StageBuild& build, const CollectStageOptions& options) {
+        engine::Scene& scene = build.scene;
         scene.Create("StatManager")->AddComponent<StatManager>();
         scene.Create("BuffManager")->AddComponent<BuffManager>();
         engine::SceneObject* resources = scene.Create("Resources");

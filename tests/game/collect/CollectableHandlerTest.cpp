@@ -1,5 +1,4 @@
 #include "engine/log/LogCapture.h"
-#include "game/collect/CollectLinks.h"
 #include "game/persistence/SaveUtility.h"
 #include "tests/game/collect/CollectFixture.h"
 #include "tests/support/TempFolder.h"
@@ -31,18 +30,11 @@ TEST_F(SavedPile, ACapacityUpgradeIsWrittenAtOnceAndARestartRebuildsThePileInOrd
         CollectStage s(game::test::SmallStage(), game::test::CatalogWithHealth(100000), Options());
         s.WaitUntilReady();
         s.PlaceFront(s.WorldOf({-2, 1})); // away from the station's stop
-        int32_t total = 0;
-        int32_t current = -1;
-        game::CollectLinks& links = game::CollectLinks::Current();
-        links.setTotalCapacityText = [&](int32_t capacity) { total = capacity; };
-        links.setCurrentCapacityText = [&](int32_t count) { current = count; };
         s.LoadCar({3, 8});
-        EXPECT_EQ(current, 2);
+        EXPECT_EQ(s.handler->GetStackElementCount(), 2);
 
-        links.capacityUpgradePerformedEvent.Invoke();
+        s.handler->OnMaxStackCountIncreased();
         EXPECT_EQ(s.carStack->maxStackCount, 60);
-        EXPECT_EQ(total, 60);
-        EXPECT_EQ(current, 2);
         const std::optional<CarCollectableSaveData> saved = OnDisk();
         ASSERT_TRUE(saved.has_value()) << "written in the same frame";
         EXPECT_EQ(saved->maxStackCount, 60);

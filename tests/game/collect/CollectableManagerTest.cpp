@@ -1,7 +1,6 @@
 #include "engine/log/LogCapture.h"
 #include "engine/render/MeshFilter.h"
 #include "game/demolition/BreakableObject.h"
-#include "game/demolition/DemolitionLinks.h"
 #include "game/persistence/SaveUtility.h"
 #include "tests/game/collect/CollectFixture.h"
 #include "tests/game/grid/GridManagerFixture.h"
@@ -121,19 +120,13 @@ TEST(CollectableManager, ACorruptRecordIsReportedAndTheStageStartsWithoutPieces)
     EXPECT_TRUE(s.jobs->activeCollectables().empty());
 }
 
-TEST(CollectableManager, FillsTheBreakablesOutletWhenStartingAndClearsItWhenDestroyed) {
+TEST(CollectableManager, SpawnsOnARoadAndNothingWithoutOne) {
     CollectStage s;
     s.WaitUntilReady();
-    game::DemolitionLinks& links = game::DemolitionLinks::Current();
-    ASSERT_TRUE(static_cast<bool>(links.spawnCollectable));
-    links.SpawnCollectable(CollectableMeshType::StoneGray, s.WorldOf({0, -2}), s.RoadAt({0, -2}), 1, 1);
+    s.manager->SpawnCollectable(CollectableMeshType::StoneGray, s.WorldOf({0, -2}), s.RoadAt({0, -2}), 1, 1);
     EXPECT_EQ(s.jobs->activeCollectables().size(), 1u);
-    links.SpawnCollectable(CollectableMeshType::StoneGray, s.WorldOf({0, -2}), nullptr, 3, 1);
+    s.manager->SpawnCollectable(CollectableMeshType::StoneGray, s.WorldOf({0, -2}), nullptr, 3, 1);
     EXPECT_EQ(s.jobs->activeCollectables().size(), 1u) << "no road, no pieces";
-
-    engine::Destroy(&s.manager->sceneObject());
-    s.host.Step();
-    EXPECT_FALSE(static_cast<bool>(links.spawnCollectable));
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "engine/log/LogCapture.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/time/Time.h"
-#include "game/demolition/DemolitionLinks.h"
 #include "tests/game/collect/CollectFixture.h"
 
 #include <gtest/gtest.h>
@@ -16,21 +15,12 @@ using game::test::CollectStageOptions;
 
 namespace {
 
-/// What the station paid out, through each channel.
+/// What the station paid out.
 struct Payments {
     std::vector<int32_t> events;
-    std::vector<int32_t> iconCounts;
-    std::vector<int32_t> piggy;
 
     explicit Payments(CollectStage& s) {
         s.exchange->AddedResourceAmountEvent.Subscribe([this](int32_t gold) { events.push_back(gold); });
-        game::DemolitionLinks& links = game::DemolitionLinks::Current();
-        links.addScatteredGold = [this](int32_t amount, const Vector3&, int32_t icons, float scale) {
-            EXPECT_EQ(amount, 0) << "the gold is credited at once; the icons only fly";
-            EXPECT_FLOAT_EQ(scale, 0.6f);
-            iconCounts.push_back(icons);
-        };
-        links.addGoldPiggyBank = [this](int32_t gold) { piggy.push_back(gold); };
     }
 };
 
@@ -62,10 +52,8 @@ TEST(ExchangeManager, PaysThePricesThroughTheIncomeStatAtOnce) {
         std::vector<int32_t> prices;
         bool incomeBuff;
         int32_t gold;
-        int32_t icons;
     };
-    for (const Case& c :
-         std::vector<Case>{{{3, 3, 4}, false, 10, 1}, {{3, 3, 4}, true, 30, 3}, {{250}, false, 250, 10}}) {
+    for (const Case& c : std::vector<Case>{{{3, 3, 4}, false, 10}, {{3, 3, 4}, true, 30}, {{250}, false, 250}}) {
         SCOPED_TRACE(c.gold);
         CollectStage s;
         s.WaitUntilReady();
@@ -81,8 +69,6 @@ TEST(ExchangeManager, PaysThePricesThroughTheIncomeStatAtOnce) {
 
         EXPECT_FALSE(s.exchange->isActive);
         EXPECT_EQ(paid.events, std::vector<int32_t>{c.gold});
-        EXPECT_EQ(paid.iconCounts, std::vector<int32_t>{c.icons});
-        EXPECT_EQ(paid.piggy, std::vector<int32_t>{c.gold});
         EXPECT_EQ(s.gold->GetResource() - goldBefore, c.gold);
         EXPECT_EQ(s.handler->GetStackElementCount(), 0);
         EXPECT_TRUE(s.handler->saveData->collectableData.empty());

@@ -6,13 +6,13 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/demolition/BreakableFactory.h"
-#include "game/demolition/DemolitionLinks.h"
 #include "game/grid/GridCell.h"
 #include "game/grid/GridManager.h"
 #include "game/roads/RoadElement.h"
 #include "game/toolkit/PelkoMaterialOverrider.h"
 #include "tests/game/grid/GridManagerFixture.h"
 #include "tests/game/scenes/StageFixtures.h"
+#include "tests/support/PaymentProbes.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +29,7 @@ using game::RoadElement;
 
 namespace {
 
-struct Drop {
-    CollectableMeshType type;
-    Vector3 spawnPos;
-    RoadElement* road;
-    int32_t amount;
-    int32_t price;
-};
+using game::test::Drop;
 
 /// Health 150, 10 collectables of price 3, four stages.
 BreakableKindDef Tower() {
@@ -56,15 +50,8 @@ float YawOf(const BreakableObject& breakable) {
 
 struct BreakableObjectTest : ::testing::Test {
     HeadlessHost host;
-    std::vector<Drop> drops;
-
-    BreakableObjectTest() {
-        game::DemolitionLinks::Current().spawnCollectable = [this](CollectableMeshType type,
-                                                                   const Vector3& pos, RoadElement* road,
-                                                                   int32_t amount, int32_t price) {
-            drops.push_back({type, pos, road, amount, price});
-        };
-    }
+    game::test::PaymentProbes probes;
+    std::vector<Drop>& drops = probes.drops->drops;
 
     /// A breakable of the kind on its own (no cell, no grid), started.
     BreakableObject& Make(const BreakableKindDef& kind, Vector3 position = {}) {
@@ -215,7 +202,7 @@ struct BreakableInStageTest : BreakableObjectTest {
     game::StageSceneObjects built;
 
     BreakableInStageTest() {
-        built = game::BuildStageScene(host.engine().activeScene(), game::test::TwoRingStage(),
+        built = game::test::BuildStageScene(host.engine().activeScene(), game::test::TwoRingStage(),
                                       game::test::SmallCatalog(), game::test::GridStageManagers());
         host.Step();
     }

@@ -3,7 +3,7 @@
 #include "engine/backend/HeadlessHost.h"
 #include "engine/core/Engine.h"
 #include "game/demolition/BreakableFactory.h"
-#include "game/demolition/DemolitionLinks.h"
+#include "tests/support/PaymentProbes.h"
 #include "game/presentation/AudioManager.h"
 
 #include <gtest/gtest.h>
@@ -14,33 +14,20 @@ using namespace engine;
 using game::AudioManager;
 using game::BreakableKindDef;
 using game::CoinBreakableObject;
-using game::DemolitionLinks;
 
 namespace {
 
-struct Payment {
-    int32_t amount;
-    Vector3 worldPos;
-    int32_t iconCount;
-    float scatterScale;
-};
 
 struct CoinBreakableObjectTest : ::testing::Test {
     HeadlessHost host;
-    std::vector<Payment> scattered;
-    std::vector<int32_t> piggyBank;
+    game::test::PaymentProbes probes;
+    std::vector<game::test::ScatteredPayment>& scattered = probes.gold->scattered;
     std::vector<int32_t> announced;
-    int spawnCalls = 0;
 
     CoinBreakableObjectTest() {
-        DemolitionLinks& links = DemolitionLinks::Current();
-        links.addScatteredGold = [this](int32_t amount, const Vector3& pos, int32_t icons, float scale) {
-            scattered.push_back({amount, pos, icons, scale});
-        };
-        links.addGoldPiggyBank = [this](int32_t gold) { piggyBank.push_back(gold); };
-        links.spawnCollectable = [this](auto&&...) { ++spawnCalls; };
-        CoinBreakableObject::AddedResourceAmountEvent().Subscribe(
-            [this](int32_t gold) { announced.push_back(gold); });
+        // The event outlives every scene: bound to an object of this one.
+        CoinBreakableObject::AddedResourceAmountEvent.Subscribe(
+            &probes.gold->sceneObject(), [this](int32_t gold) { announced.push_back(gold); });
     }
 
     /// A crystal of health 40 paying 5 a hit, standing at (2, 0, -1).
@@ -68,12 +55,12 @@ TEST_F(CoinBreakableObjectTest, EveryAcceptedHitPaysItsPriceAlsoWhenItEarnsNoCol
     coin.TakeDamage(100, nullptr); // destroys it
     coin.TakeDamage(5, nullptr);   // ignored
     EXPECT_EQ(announced, (std::vector<int32_t>{5, 5, 5}));
-    EXPECT_EQ(piggyBank, (std::vector<int32_t>{5, 5, 5}));
     ASSERT_EQ(scattered.size(), 3u);
     EXPECT_EQ(scattered[0].worldPos, (Vector3{2, 0, -1}));
     EXPECT_EQ(scattered[0].iconCount, 10);
     EXPECT_FLOAT_EQ(scattered[0].scatterScale, 1);
-    EXPECT_EQ(spawnCalls, 0);
+    EXPECT_TRUE(probes.drops->drops.empty());
+    EXPECT_EQ(probes.gold->GetResource(), 15);
 }
 
 TEST_F(CoinBreakableObjectTest, ThePaymentGoesThroughTheIncomeStatAndIsTruncated) {
@@ -83,7 +70,7 @@ TEST_F(CoinBreakableObjectTest, ThePaymentGoesThroughTheIncomeStatAndIsTruncated
     };
     CoinBreakableObject& coin = Make();
     for (const Case c : {Case{1, 5}, Case{3, 15}, Case{1.5f, 7}, Case{0.1f, 0}}) {
-        DemolitionLinks::Current().getIncomeStat = [c](float base) { return base * c.multiplier; };
+        probes.buffs->incomeBuffMuliplier = c.multiplier;
         coin.TakeDamage(1, nullptr);
         EXPECT_EQ(announced.back(), c.gold) << c.multiplier;
         EXPECT_EQ(scattered.back().amount, c.gold);

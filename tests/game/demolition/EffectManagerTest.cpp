@@ -20,13 +20,12 @@ namespace {
 
 struct EffectManagerTest : ::testing::Test {
     HeadlessHost host;
-    game::StageSceneObjects none;
 
-    /// A stage scene with just the effect manager, installed as a stage installs it.
+    /// A stage scene with just the effect manager and its pools, built as a stage builds it.
     void Install() {
         Scene& scene = host.engine().activeScene();
         Engine::AwakeBatch batch(host.engine());
-        game::InstallEffectManager(scene, game::test::SmallStage(), none);
+        game::BuildEffectManager(scene, *scene.Create("Pools")->AddComponent<PoolingManager>());
     }
 
     /// The hit effects out of their pool.
@@ -67,13 +66,8 @@ TEST_F(EffectManagerTest, EveryAcceptedHitOfABreakablePlaysOne) {
     EXPECT_EQ(Playing().size(), 2u);
 }
 
-TEST_F(EffectManagerTest, TheInstallerListsItsRecipeWithTheScenesPoolingManager) {
-    Scene& scene = host.engine().activeScene();
-    {
-        Engine::AwakeBatch batch(host.engine());
-        scene.Create("Pools")->AddComponent<PoolingManager>();
-        game::InstallEffectManager(scene, game::test::SmallStage(), none);
-    }
+TEST_F(EffectManagerTest, TheBuilderListsItsRecipeWithTheStagesPoolingManager) {
+    Install();
     EXPECT_EQ(FindObjectsOfType<PoolingManager>().size(), 1u);
     const std::shared_ptr<game::PoolRecipe>& recipe = EffectManager::instance->hitEffectRecipe;
     ASSERT_NE(PoolingManager::instance->GetPool(*recipe), nullptr);

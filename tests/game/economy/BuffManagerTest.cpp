@@ -107,14 +107,15 @@ TEST_F(BuffManagerTest, BuffsCountScaledGameTime) {
 }
 
 TEST_F(BuffManagerTest, CarPartClaimAddsItsPartsAtOnceAndStartsNoTimer) {
-    std::vector<int32_t> addedLevels;
+    int added = 0;
     buffs->carPartAddAmount = 3;
-    buffs->carPartAdder = [&](int32_t level) { addedLevels.push_back(level); };
+    const engine::SubscriptionId id = buffs->CarPartBuffClaimedEvent.Subscribe([&added] { ++added; });
 
     buffs->OnCarPartClaimed();
-    EXPECT_EQ(addedLevels, (std::vector<int32_t>{-1, -1, -1}));
+    EXPECT_EQ(added, 3);
     host.StepSeconds(3);
-    EXPECT_EQ(addedLevels.size(), 3u);
+    EXPECT_EQ(added, 3);
+    buffs->CarPartBuffClaimedEvent.Unsubscribe(id);
     EXPECT_EQ(Speed(), 10);
     EXPECT_EQ(Damage(), 10);
     EXPECT_EQ(Income(), 10);

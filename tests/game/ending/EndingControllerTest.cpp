@@ -12,12 +12,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/ending/EndingInstaller.h"
+#include "game/ending/EndingPanelBuilder.h"
 #include "game/ending/GameCanvasManager.h"
 #include "game/ending/UiParticleEffect.h"
 #include "game/flow/GameManager.h"
 #include "game/grid/GridManager.h"
 #include "game/persistence/LevelProgressSaver.h"
+#include "game/scenes/StageBuild.h"
 #include "tests/game/scenes/StageFixtures.h"
 #include "tests/support/TempFolder.h"
 
@@ -33,30 +34,23 @@ using namespace game;
 
 namespace {
 
-/// A stand-in for the HUD installer: a canvas named "HudCanvas" with one image.
-void InstallFakeHud(Scene& scene, const StageDef&, const StageSceneObjects&) {
-    SceneObject* hud = scene.Create(std::string(EndingNames::HUD_CANVAS));
+/// A stand-in for the HUD: a canvas with one image, handed to the build as the HUD canvas.
+void InstallFakeHud(StageBuild& build) {
+    SceneObject* hud = build.scene.Create("FakeHud");
     hud->AddComponent<Canvas>()->sortingOrder = 0;
-    RectTransform::Of(*hud);
-    SceneObject* strip = scene.Create("HudStrip", &hud->transform());
+    build.hudCanvas = &RectTransform::Of(*hud);
+    SceneObject* strip = build.scene.Create("HudStrip", &hud->transform());
     RectTransform::Of(*strip).SetAnchors({0, 1}, {1, 1});
     strip->AddComponent<Image>();
 }
 
-/// The managers the end panel works with; the panel is installed before the HUD, as nothing promises
-/// the HUD comes first.
-std::vector<StageManagerInstaller> Managers(bool withHud) {
-    std::vector<StageManagerInstaller> managers{
-        [](Scene& scene, const StageDef&, const StageSceneObjects&) {
-            scene.Create("GameManager")->AddComponent<GameManager>();
-            scene.Create("LevelProgressSaver")->AddComponent<LevelProgressSaver>();
-        },
-        InstallGridManager,
-        InstallEnding,
-    };
+/// The managers the end panel works with.
+std::vector<StageInstaller> Managers(bool withHud) {
+    std::vector<StageInstaller> managers{&InstallCore, &InstallGrid};
     if (withHud) {
-        managers.push_back(InstallFakeHud);
+        managers.emplace_back(&InstallFakeHud);
     }
+    managers.emplace_back(&InstallEnding);
     return managers;
 }
 
@@ -64,8 +58,10 @@ std::vector<StageManagerInstaller> Managers(bool withHud) {
 void UseBuild(bool withHud) {
     std::vector<SceneBuilder> builds{{"Entry", [](Scene&) {}}};
     for (int i = 1; i <= 2; ++i) {
-        builds.push_back(
-            MakeStageSceneBuilder(game::test::SmallStage(), game::test::SmallCatalog(), Managers(withHud)));
+        builds.push_back({"Small", [withHud](Scene& scene) {
+                              BuildStage(scene, game::test::SmallStage(), game::test::SmallCatalog(),
+                                         Managers(withHud));
+                          }});
     }
     SceneManager::SetBuildList(std::move(builds));
 }
@@ -181,8 +177,8 @@ TEST_F(EndingTest, LevelEndShowsThePanelWithTimeAndDestroyedCountAndHidesTheHud)
     UseBuild(true);
     OpenStage(host);
     SceneObject* hud = GameCanvasManager::instance ? &GameCanvasManager::instance->sceneObject() : nullptr;
-    ASSERT_NE(hud, nullptr) << "the HUD, built after the panel, got no GameCanvasManager";
-    EXPECT_EQ(hud->name(), EndingNames::HUD_CANVAS);
+    ASSERT_NE(hud, nullptr) << "the HUD got no GameCanvasManager";
+    EXPECT_EQ(hud->name(), "FakeHud");
     CanvasGroup& hudGroup = *hud->GetComponent<CanvasGroup>();
     CanvasGroup& panelGroup = *Controller()->GetComponent<CanvasGroup>();
     EXPECT_EQ(hudGroup.alpha(), 1);

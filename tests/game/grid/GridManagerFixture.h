@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/routines/Routine.h"
 #include "engine/scene/Scene.h"
 #include "game/demolition/BreakableFactory.h"
 #include "game/demolition/BreakableObject.h"
@@ -8,7 +10,9 @@
 #include "game/grid/GridManager.h"
 #include "tests/support/PlaceholderBreakable.h"
 #include "game/persistence/LevelProgressSaver.h"
+#include "game/scenes/StageBuild.h"
 #include "game/scenes/StageScene.h"
+#include "tests/support/StageHarness.h"
 
 #include <string>
 #include <vector>
@@ -17,9 +21,8 @@ namespace game::test {
 
 /// Puts the real breakable of its kind where the stage builder put a placeholder, as the builder itself
 /// does once it makes real breakables (a cell without a placeholder is left alone).
-inline void SwapInBreakableObjects(engine::Scene& /*scene*/, const StageDef& /*stage*/,
-                                   const StageSceneObjects& objects) {
-    for (const engine::Ref<GridCell>& cellRef : objects.cells) {
+inline void SwapInBreakableObjects(StageBuild& build) {
+    for (const engine::Ref<GridCell>& cellRef : build.objects.cells) {
         GridCell& cell = *cellRef;
         const auto* placeholder = dynamic_cast<const PlaceholderBreakable*>(cell.GetCellElement());
         if (placeholder == nullptr) {
@@ -33,14 +36,36 @@ inline void SwapInBreakableObjects(engine::Scene& /*scene*/, const StageDef& /*s
     }
 }
 
-inline void InstallLevelProgressSaver(engine::Scene& scene, const StageDef& /*stage*/,
-                                      const StageSceneObjects& /*objects*/) {
-    scene.Create("LevelProgressSaver")->AddComponent<LevelProgressSaver>();
+inline void InstallLevelProgressSaver(StageBuild& build) {
+    build.scene.Create("LevelProgressSaver")->AddComponent<LevelProgressSaver>();
 }
 
-/// The managers a grid test needs, in stage order: the saver, real breakables, the grid manager.
-inline std::vector<StageManagerInstaller> GridStageManagers() {
-    return {InstallLevelProgressSaver, SwapInBreakableObjects, InstallGridManager};
+/// What the road does for the grid in a stage's start-up, for stages without one: once the saved cells are
+/// back, the saved destroyed breakables are replayed.
+class RoadStandIn : public engine::Component {
+protected:
+    void Start() override { StartRoutine(ReplayWhenRestored()); }
+
+private:
+    engine::Routine ReplayWhenRestored() {
+        co_await engine::WaitUntil([] {
+            const GridManager* grid = GridManager::instance.Get();
+            return grid == nullptr || grid->savedGridRestored();
+        });
+        if (GridManager* grid = GridManager::instance.Get()) {
+            grid->RestoreDestroyedBreakables();
+        }
+    }
+};
+
+inline void InstallRoadStandIn(StageBuild& build) {
+    build.scene.Create("RoadStandIn")->AddComponent<RoadStandIn>();
+}
+
+/// The managers a grid test needs, in stage order: the saver, real breakables, the grid manager, and the
+/// road's part of the restore.
+inline std::vector<StageInstaller> GridStageManagers() {
+    return {&InstallLevelProgressSaver, &SwapInBreakableObjects, &InstallGrid, &InstallRoadStandIn};
 }
 
 /// A stage of two rings round a 4 x 4 centre (8 x 8, x and y from -4 to 3), every ring cell holding a

@@ -43,9 +43,9 @@ struct GridManagerTest : ::testing::Test {
 
     StageSceneObjects
     Build(const StageDef& stage,
-          std::vector<game::StageManagerInstaller> managers = game::test::GridStageManagers()) {
+          std::vector<game::StageInstaller> managers = game::test::GridStageManagers()) {
         StageSceneObjects built =
-            game::BuildStageScene(host.engine().activeScene(), stage, game::test::SmallCatalog(), managers);
+            game::test::BuildStageScene(host.engine().activeScene(), stage, game::test::SmallCatalog(), managers);
         EXPECT_TRUE(built.ok());
         return built;
     }
@@ -78,7 +78,7 @@ TEST(GridManager, RingCellsTakeTheMultipliersOfTheirLayerAndTheCentreKeepsOne) {
     for (const Case c : {Case{8, 4}, Case{9, 5}}) {
         SCOPED_TRACE(c.centreSide);
         HeadlessHost local;
-        const StageSceneObjects built = game::BuildStageScene(
+        const StageSceneObjects built = game::test::BuildStageScene(
             local.engine().activeScene(),
             game::test::EmptyStage(c.gridSide, c.centreSide,
                                    {.name = "Layers", .gridLayerData = {{2, 2.5f, 1.4f}, {1, 1.5f, 1.2f}}}),
@@ -226,10 +226,10 @@ struct GridRestoreTest : ::testing::Test {
     /// and returns the grid record as it was when the host went.
     GridData Session(const StageDef& stage,
                      const std::function<void(HeadlessHost&, const StageSceneObjects&)>& play,
-                     std::vector<game::StageManagerInstaller> managers = game::test::GridStageManagers()) {
+                     std::vector<game::StageInstaller> managers = game::test::GridStageManagers()) {
         HeadlessHost host({.dataFolder = folder.Path()});
         const StageSceneObjects built =
-            game::BuildStageScene(host.engine().activeScene(), stage, game::test::SmallCatalog(), managers);
+            game::test::BuildStageScene(host.engine().activeScene(), stage, game::test::SmallCatalog(), managers);
         EXPECT_TRUE(built.ok());
         play(host, built);
         host.StepSeconds(LevelProgressSaver::SAVE_GAP + 0.1);
@@ -261,7 +261,7 @@ TEST_F(GridRestoreTest, AReopenedStageFindsDamagedDestroyedAndRemovedBreakablesA
     EXPECT_EQ(saved.removedBreakablePoses, (std::vector<Vector2Int>{{-1, 2}}));
 
     HeadlessHost host({.dataFolder = folder.Path()});
-    const StageSceneObjects built = game::BuildStageScene(
+    const StageSceneObjects built = game::test::BuildStageScene(
         host.engine().activeScene(), stage, game::test::SmallCatalog(), game::test::GridStageManagers());
     std::vector<Vector2Int> destroyedEvents;
     GridManager& manager = *GridManager::instance;
@@ -289,26 +289,28 @@ TEST_F(GridRestoreTest, AReopenedStageFindsDamagedDestroyedAndRemovedBreakablesA
     EXPECT_EQ(manager.GetDestroyedBreakablesCount(), 2);
 }
 
-TEST_F(GridRestoreTest, DestroyedBreakablesWaitForThePathBeforeTheyGo) {
+TEST_F(GridRestoreTest, DestroyedBreakablesWaitForTheRoadsFirstLoopBeforeTheyGo) {
     const StageDef stage = game::test::TwoRingStage();
     Session(stage, [](HeadlessHost&, const StageSceneObjects& built) {
         Hammer(*BreakableAt(built, {-2, 2}), 1000);
     });
 
-    std::vector<game::StageManagerInstaller> managers = game::test::GridStageManagers();
-    managers.push_back([](Scene& scene, const StageDef&, const StageSceneObjects&) {
-        scene.Create("PathManager")->AddComponent<game::PathManager>();
-    });
+    // No road: nobody replays the destroyed breakables.
+    const std::vector<game::StageInstaller> managers{&game::test::InstallLevelProgressSaver,
+                                                     &game::test::SwapInBreakableObjects, &game::InstallGrid};
     HeadlessHost host({.dataFolder = folder.Path()});
     const StageSceneObjects built =
-        game::BuildStageScene(host.engine().activeScene(), stage, game::test::SmallCatalog(), managers);
+        game::test::BuildStageScene(host.engine().activeScene(), stage, game::test::SmallCatalog(), managers);
+    GridManager& grid = *GridManager::instance;
+    grid.RestoreDestroyedBreakables();
+    EXPECT_FALSE(grid.dataLoaded()) << "too early: the saved cells are not back yet";
     host.StepFrames(5);
-    EXPECT_FALSE(GridManager::instance->dataLoaded());
+    EXPECT_TRUE(grid.savedGridRestored());
+    EXPECT_FALSE(grid.dataLoaded());
     EXPECT_TRUE(BreakableAt(built, {-2, 2})->IsValidTarget());
 
-    game::PathManager::instance->GeneratePath(std::vector<Vector3>{{0, 0, -3}, {1, 0, -3}});
-    host.Step();
-    EXPECT_TRUE(GridManager::instance->dataLoaded());
+    grid.RestoreDestroyedBreakables(); // what the road does once its first loop is laid
+    EXPECT_TRUE(grid.dataLoaded());
     EXPECT_FALSE(BreakableAt(built, {-2, 2})->IsValidTarget());
 }
 
@@ -322,7 +324,7 @@ TEST_F(GridRestoreTest, ASavedRecordDropsABreakableWhoseEightNeighboursAreFree) 
     });
 
     HeadlessHost host({.dataFolder = folder.Path()});
-    const StageSceneObjects built = game::BuildStageScene(
+    const StageSceneObjects built = game::test::BuildStageScene(
         host.engine().activeScene(), stage, game::test::SmallCatalog(), game::test::GridStageManagers());
     ASSERT_TRUE(host.StepUntil([] { return GridManager::instance->dataLoaded(); }, 10));
     EXPECT_EQ(built.CellAt({2, 0})->GetCellElement(), nullptr);
@@ -340,7 +342,7 @@ TEST_F(GridRestoreTest, RestoredDamageThatNoLongerLeavesHealthDestroysTheBreakab
     // The ring's health multiplier fell meanwhile (a new layer table): 40 is now more than the health.
     stage.levelGridData.gridLayerData = {{1, 1.0f, 1.0f}};
     HeadlessHost host({.dataFolder = folder.Path()});
-    const StageSceneObjects built = game::BuildStageScene(
+    const StageSceneObjects built = game::test::BuildStageScene(
         host.engine().activeScene(), stage, game::test::SmallCatalog(), game::test::GridStageManagers());
     ASSERT_TRUE(host.StepUntil([] { return GridManager::instance->dataLoaded(); }, 10));
     EXPECT_FALSE(BreakableAt(built, {-3, 2})->IsValidTarget());
@@ -365,7 +367,7 @@ TEST_F(GridRestoreTest, LayersFinishedBeforeARestartAreCountedAgainButNotReporte
 
     log.Clear();
     HeadlessHost host({.dataFolder = folder.Path()});
-    game::BuildStageScene(host.engine().activeScene(), stage, game::test::SmallCatalog(),
+    game::test::BuildStageScene(host.engine().activeScene(), stage, game::test::SmallCatalog(),
                           game::test::GridStageManagers());
     ASSERT_TRUE(host.StepUntil([] { return GridManager::instance->dataLoaded(); }, 10));
     EXPECT_EQ(GridManager::instance->lastFinishedLayerNo(), 1);

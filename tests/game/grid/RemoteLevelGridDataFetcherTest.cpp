@@ -161,7 +161,7 @@ TEST(RemoteLevelGridDataFetcher, WithoutAFetcherCallbacksAreDroppedAndNothingIsF
 
 TEST_F(RemoteLevelGridDataFetcherTest, AMatchingRemoteTableGivesTheStageItsMultipliers) {
     const game::StageSceneObjects built =
-        game::BuildStageScene(host.engine().activeScene(), game::test::TwoRingStage(),
+        game::test::BuildStageScene(host.engine().activeScene(), game::test::TwoRingStage(),
                               game::test::SmallCatalog(), game::test::GridStageManagers());
     ASSERT_TRUE(built.ok());
     host.Step();
@@ -181,7 +181,7 @@ TEST_F(RemoteLevelGridDataFetcherTest, AMatchingRemoteTableGivesTheStageItsMulti
 
 TEST_F(RemoteLevelGridDataFetcherTest, WithoutAnEntryForTheStageItsDesignerTableStays) {
     const game::StageSceneObjects built =
-        game::BuildStageScene(host.engine().activeScene(), game::test::TwoRingStage(),
+        game::test::BuildStageScene(host.engine().activeScene(), game::test::TwoRingStage(),
                               game::test::SmallCatalog(), game::test::GridStageManagers());
     fetcher->OnRemoteValuesFetched(Service("level_gridcell_config", R"({"data": [{"name": "Elsewhere",
         "gridLayerData": [{"layerIndex": 1, "maxHealthMultiplier": 9}]}]})"));

@@ -105,7 +105,7 @@ TEST_F(PathManagerTest, MovingAdvancesByGameTimeAndWrapsAtTheEnd) {
 TEST_F(PathManagerTest, CarIsAheadOfRoadLooksAtTheTailAndAcrossTheWrap) {
     manager->GeneratePath(Ring(20));
     manager->pathDelayOffset = 1;
-    manager->carPartCount = [] { return 3; }; // the tail is 2 points behind the head
+    manager->SetCarPartCount(3); // the tail is 2 points behind the head
     struct Case {
         float tail;
         int road;
@@ -116,8 +116,8 @@ TEST_F(PathManagerTest, CarIsAheadOfRoadLooksAtTheTailAndAcrossTheWrap) {
         manager->SetCurrentPathPoint(c.tail + 2);
         EXPECT_EQ(manager->CarIsAheadOfRoad(c.road), c.ahead) << "tail " << c.tail << " road " << c.road;
     }
-    // Without a car part source the head alone is the car.
-    manager->carPartCount = nullptr;
+    // A count below one is the head alone.
+    manager->SetCarPartCount(0);
     manager->SetCurrentPathPoint(18.5f);
     EXPECT_TRUE(manager->CarIsAheadOfRoad(18));
 }

@@ -11,9 +11,11 @@
 #include "game/roads/EndingManager.h"
 #include "game/roads/PathManager.h"
 #include "game/roads/RoadElement.h"
-#include "game/roads/RoadLoopInstaller.h"
+#include "game/roads/RoadLoopBuilder.h"
 #include "game/roads/RoadManager.h"
+#include "game/scenes/StageBuild.h"
 #include "game/scenes/StageScene.h"
+#include "tests/support/StageHarness.h"
 #include "tests/game/scenes/StageFixtures.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +56,7 @@ class RoadStage {
 public:
     explicit RoadStage(const StageDef& stage) {
         objects = BuildStageScene(host.engine().activeScene(), stage, SmallCatalog(),
-                                  {&InstallFlow, &InstallGridManager, &InstallRoadLoop});
+                                  {&InstallCore, &InstallGrid, &InstallRoadLoop});
         grid = GridManager::instance.Get();
         roads = RoadManager::instance.Get();
         path = PathManager::instance.Get();
@@ -108,10 +110,8 @@ public:
             grid->InvokeBreakableObjectDestroyed(&cell);
         }
     }
-    /// Steps until the first loop exists (the road waits two frames).
-    void WaitForFirstLoop() {
-        ASSERT_TRUE(host.StepUntil([this] { return path->PathIsValid(); }, 10));
-    }
+    /// Steps until the stage has started: the first loop exists and the saved grid is back.
+    void WaitForFirstLoop() { ASSERT_TRUE(host.StepUntil(&RoadManager::IsStageReady, 10)); }
     /// The loop's cells in driving order.
     std::vector<engine::Vector2Int> Loop() const {
         std::vector<engine::Vector2Int> cells;
@@ -150,10 +150,6 @@ public:
     }
 
 private:
-    static void InstallFlow(engine::Scene& scene, const StageDef&, const StageSceneObjects&) {
-        scene.Create("LevelProgressSaver")->AddComponent<LevelProgressSaver>();
-        scene.Create("GameManager")->AddComponent<GameManager>();
-    }
 };
 
 } // namespace game::test

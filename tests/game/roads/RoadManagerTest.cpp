@@ -31,8 +31,9 @@ struct RoadManagerTest : ::testing::Test {
 TEST_F(RoadManagerTest, FirstLoopRunsRoundTheInsideOfTheCentreFromBelowItTurningLeftFirst) {
     std::vector<RoadElement*> spawned;
     stage.roads->NewRoadSpawnedEvent.Subscribe([&spawned](RoadElement* tile) { spawned.push_back(tile); });
-    stage.host.StepFrames(2);
-    EXPECT_TRUE(stage.roads->roads().empty()); // the grid's restore runs first
+    stage.host.Step();
+    EXPECT_TRUE(stage.roads->roads().empty()); // the road waits for the grid's restore
+    EXPECT_FALSE(RoadManager::IsStageReady());
     stage.WaitForFirstLoop();
 
     EXPECT_EQ(stage.Loop(), CENTRE_LOOP);
@@ -71,7 +72,7 @@ TEST_F(RoadManagerTest, BreakableWithOneOpenSideLeavesAtOnceAndTheNextOneTakesTh
 
 TEST_F(RoadManagerTest, RebuildWaitsUntilTheWholeCarHasPassedTheStretch) {
     stage.WaitForFirstLoop();
-    stage.path->carPartCount = [] { return 3; };
+    stage.path->SetCarPartCount(3);
     stage.path->SetCurrentPathPoint(5.5f); // the tail at 3.5, before the exit at entry 5
     stage.Destroy({-3, 0});
     stage.Destroy({-3, 1});
@@ -142,7 +143,7 @@ TEST_F(RoadManagerTest, FreeNeighbourCountTreatsADestroyedBreakableAsOneExceptBe
                          Case{{-4, 0}, false, 0}, // standing: (-3, 0) counts as a breakable; (-5, 0) is none
                          Case{{-2, 0}, false, 3}, // a road cell: (-3, 0) counts as a breakable
                          Case{{-1, 0}, true, 8}}) { // inside the loop
-        EXPECT_EQ(RoadManager::GetNeighboursWithoutBreakablesCount(stage.Cell(c.cell), c.corners), c.free)
+        EXPECT_EQ(stage.Cell(c.cell).GetNeighboursWithoutBreakablesCount(c.corners), c.free)
             << c.cell.ToString() << (c.corners ? " with corners" : "");
     }
 }

@@ -4,6 +4,7 @@
 #include "game/scenes/StageLoader.h"
 #include "game/scenes/StageScene.h"
 #include "tests/game/scenes/StageFixtures.h"
+#include "tests/support/StageHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ TEST(ShippedStages, BuiltStagesHaveTheirRingsAndABreakableInEveryRingCell) {
 
         engine::HeadlessHost host;
         const game::StageSceneObjects built =
-            game::BuildStageScene(host.engine().activeScene(), stage, result.breakables);
+            game::test::BuildStageScene(host.engine().activeScene(), stage, result.breakables);
         ASSERT_TRUE(built.ok());
         const auto side = static_cast<size_t>(stage.gridSide);
         ASSERT_EQ(built.cells.size(), side * side);

@@ -1,3 +1,4 @@
+#include "game/scenes/StageBuild.h"
 #include "game/scenes/StageScene.h"
 #include "engine/backend/HeadlessHost.h"
 #include "engine/core/Engine.h"
@@ -9,6 +10,7 @@
 #include "game/demolition/BreakableObject.h"
 #include "game/demolition/CoinBreakableObject.h"
 #include "tests/game/scenes/StageFixtures.h"
+#include "tests/support/StageHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +48,7 @@ struct StageSceneTest : ::testing::Test {
     BreakableCatalog catalog = game::test::SmallCatalog();
 
     StageSceneObjects Build(const StageDef& stage) {
-        return game::BuildStageScene(host.engine().activeScene(), stage, catalog);
+        return game::test::BuildStageScene(host.engine().activeScene(), stage, catalog);
     }
 };
 
@@ -198,18 +200,20 @@ private:
 
 TEST_F(StageSceneTest, ManagersAreInstalledInOrderAndWakeWithTheWholeGridInPlace) {
     std::vector<std::string> journal;
-    const std::vector<game::StageManagerInstaller> managers = {
-        [&](Scene&, const StageDef& stage, const StageSceneObjects& objects) {
-            journal.push_back("grid manager for " + stage.name + " with " +
-                              std::to_string(objects.cells.size()));
-            objects.grid->AddComponent<CellCounter>(journal);
+    const std::vector<game::StageInstaller> managers = {
+        [&](game::StageBuild& build) {
+            journal.push_back("grid manager for " + build.stage.name + " with " +
+                              std::to_string(build.objects.cells.size()));
+            build.objects.grid->AddComponent<CellCounter>(journal);
         },
-        [&](Scene& scene, const StageDef&, const StageSceneObjects&) {
+        [&](game::StageBuild& build) {
             journal.emplace_back("road manager");
-            scene.Create("Roads");
+            build.scene.Create("Roads");
         },
     };
-    SceneManager::SetBuildList({game::MakeStageSceneBuilder(TwoRingStage(), catalog, managers)});
+    SceneManager::SetBuildList({{"Two rings", [&](Scene& scene) {
+                                     game::BuildStage(scene, TwoRingStage(), catalog, managers);
+                                 }}});
     SceneManager::LoadScene(0);
     host.Step();
     EXPECT_EQ(journal, (std::vector<std::string>{"grid manager for Two rings with 81", "road manager",

@@ -1,12 +1,10 @@
 #include "game/upgrades/AddButtonManager.h"
 #include "engine/log/LogCapture.h"
-#include "game/car/CarLinks.h"
 #include "tests/game/upgrades/UpgradeFixture.h"
 
 #include <gtest/gtest.h>
 
 using namespace engine;
-using game::CarLinks;
 using game::UpgradeButtonData;
 using game::test::SoundRequests;
 using game::test::UpgradeStage;
@@ -18,7 +16,7 @@ TEST(AddButtonManager, AFullCarShowsTheMaxMarkerAndRefusesEvenWithGoldWithoutAsk
     s.WaitUntilReady();
     game::AddButtonManager& add = *s.add;
     int relayed = 0;
-    CarLinks::Current().addUpgradePerformedEvent.Subscribe([&relayed] { ++relayed; });
+    add.UpgradePerformedEvent.Subscribe([&relayed] { ++relayed; });
     int pressed = 0;
     add.PressedEvent.Subscribe([&pressed] { ++pressed; });
 

@@ -2,9 +2,6 @@
 #include "engine/log/LogCapture.h"
 #include "engine/math/Quaternion.h"
 #include "engine/tween/Tween.h"
-#include "game/car/CarLinks.h"
-#include "game/collect/CollectLinks.h"
-#include "game/upgrades/UpgradeLinks.h"
 #include "tests/game/upgrades/UpgradeFixture.h"
 #include "tests/support/TempFolder.h"
 
@@ -15,11 +12,8 @@
 #include <vector>
 
 using namespace engine;
-using game::CarLinks;
-using game::CollectLinks;
 using game::EconomyContent;
 using game::UpgradeButtonData;
-using game::UpgradeLinks;
 namespace UpgradeSprites = game::UpgradeSprites;
 using game::test::SoundRequests;
 using game::test::UpgradeStage;
@@ -61,14 +55,8 @@ TEST(BaseUpgradeButton, PaidLevelsCostThirtyFortyFiveSixtyAtCostTenTimesOneAndAH
     EXPECT_FALSE(speed.buttonIsAvailable());
 }
 
-TEST(BaseUpgradeButton, ExactlyThePriceIsAvailableAndOneLessIsPassiveAskingForTheOfferOnlyAfterTheTutorial) {
+TEST(BaseUpgradeButton, ExactlyThePriceIsAvailableAndOneLessIsPassiveAndWantsTheOffer) {
     UpgradeStage s({.content = SpeedAtTenTimesOneAndAHalf()});
-    bool tutorialEnded = false;
-    UpgradeLinks::Current().isTutorialEnded = [&tutorialEnded] { return tutorialEnded; };
-    std::vector<bool> offerWanted;
-    s.speed->rewardedUpgradeButton.setButtonState = [&offerWanted](bool wanted) {
-        offerWanted.push_back(wanted);
-    };
     s.WaitUntilReady();
     game::SpeedButtonManager& speed = *s.speed;
     ASSERT_EQ(speed.CurrentPrice(), 30);
@@ -78,20 +66,12 @@ TEST(BaseUpgradeButton, ExactlyThePriceIsAvailableAndOneLessIsPassiveAskingForTh
     EXPECT_EQ(s.speed->sceneObject().GetComponent<Image>()->sprite, UpgradeSprites::ACTIVE);
     EXPECT_EQ(speed.costText->color(), Color::White());
     EXPECT_FALSE(speed.adsState());
-    ASSERT_FALSE(offerWanted.empty());
-    EXPECT_FALSE(offerWanted.back());
 
     s.SetGold(29);
     EXPECT_FALSE(speed.buttonIsAvailable());
     EXPECT_EQ(s.speed->sceneObject().GetComponent<Image>()->sprite, UpgradeSprites::PASSIVE);
     EXPECT_EQ(speed.costText->color(), (Color{1, 0, 0, 1}));
-    EXPECT_FALSE(speed.adsState()) << "no offer while the tutorial runs";
-    EXPECT_FALSE(offerWanted.back());
-
-    tutorialEnded = true;
-    speed.EndedRewarded(); // the offer's cool-down ends: the state is asked again
     EXPECT_TRUE(speed.adsState());
-    EXPECT_TRUE(offerWanted.back());
 }
 
 TEST(BaseUpgradeButton, WithoutATutorialInTheSceneTheOfferIsWantedWheneverThePlayerCannotPay) {
@@ -103,19 +83,11 @@ TEST(BaseUpgradeButton, WithoutATutorialInTheSceneTheOfferIsWantedWheneverThePla
 
 TEST(BaseUpgradeButton, FreeLevelsRaiseTheShownLevelButNotThePrice) {
     UpgradeStage s({.content = SpeedAtTenTimesOneAndAHalf()});
-    int bonusAsked = 0;
-    s.speed->bonusUpgradeButton = {.enoughMoney =
-                                       [&bonusAsked](bool money) {
-                                           ++bonusAsked;
-                                           return money;
-                                       },
-                                   .buttonState = [](bool) {}};
     s.WaitUntilReady();
     game::SpeedButtonManager& speed = *s.speed;
     int relayed = 0;
-    CarLinks::Current().speedUpgradePerformedEvent.Subscribe([&relayed] { ++relayed; });
+    speed.UpgradePerformedEvent.Subscribe([&relayed] { ++relayed; });
     const float speedBefore = s.car->moveSpeed;
-    bonusAsked = 0;
 
     speed.AfterRewarded();
     speed.BonusClaimedEvent(3);
@@ -125,7 +97,6 @@ TEST(BaseUpgradeButton, FreeLevelsRaiseTheShownLevelButNotThePrice) {
     EXPECT_EQ(speed.levelText->text(), "Lvl 5");
     EXPECT_EQ(speed.CurrentPrice(), 30);
     EXPECT_EQ(speed.costText->text(), "30");
-    EXPECT_EQ(bonusAsked, 4) << "each level gained recomputes the state and tells the bonus offer";
     std::optional<UpgradeButtonData> saved = s.saver->LoadLevelData<UpgradeButtonData>("LevelSpeedButton");
     EXPECT_FALSE(saved.has_value()) << "no data folder: nothing written";
 }
@@ -138,7 +109,7 @@ TEST(BaseUpgradeButton, APaidPressSpendsRaisesTheCostLevelSavesAndRaisesTheRelay
     s.WaitUntilReady();
     game::CapacityButtonManager& capacity = *s.capacity;
     int relayed = 0;
-    CollectLinks::Current().capacityUpgradePerformedEvent.Subscribe([&relayed] { ++relayed; });
+    capacity.UpgradePerformedEvent.Subscribe([&relayed] { ++relayed; });
     s.SetGold(50);
     ASSERT_EQ(capacity.CurrentPrice(), 20);
     LogCapture log;

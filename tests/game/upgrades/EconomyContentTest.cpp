@@ -1,5 +1,5 @@
 #include "game/upgrades/EconomyContent.h"
-#include "game/upgrades/UpgradeInstaller.h"
+#include "game/upgrades/UpgradeButtonBuilder.h"
 #include "tests/game/scenes/StageFixtures.h"
 #include "tests/support/TempFolder.h"
 

@@ -1,6 +1,5 @@
 #include "game/upgrades/MergeButtonManager.h"
 #include "engine/log/LogCapture.h"
-#include "game/car/CarLinks.h"
 #include "tests/game/upgrades/UpgradeFixture.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +7,6 @@
 #include <vector>
 
 using namespace engine;
-using game::CarLinks;
 using game::UpgradeButtonData;
 using game::test::SoundRequests;
 using game::test::UpgradeStage;
@@ -20,7 +18,7 @@ TEST(MergeButtonManager, ShowsNotAvailableUntilTheCarHasAnEqualPairAndThenMerges
     s.WaitUntilReady();
     game::MergeButtonManager& merge = *s.merge;
     int relayed = 0;
-    CarLinks::Current().mergeUpgradePerformedEvent.Subscribe([&relayed] { ++relayed; });
+    merge.UpgradePerformedEvent.Subscribe([&relayed] { ++relayed; });
     s.SetGold(1000);
     s.SetCarLevels({1, 0});
     s.host.StepFrames(3);

@@ -8,7 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
 #include "game/car/CarController.h"
-#include "game/car/CarInstaller.h"
+#include "game/car/CarBuilder.h"
 #include "game/car/MergeableCarPart.h"
 #include "game/economy/BuffManager.h"
 #include "game/economy/ResourceController.h"
@@ -20,7 +20,8 @@
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/InputManager.h"
 #include "game/roads/PathManager.h"
-#include "game/roads/RoadLoopInstaller.h"
+#include "game/roads/RoadLoopBuilder.h"
+#include "game/scenes/StageBuild.h"
 #include "game/scenes/StageScene.h"
 #include "game/upgrades/AddButtonManager.h"
 #include "game/upgrades/CapacityButtonManager.h"
@@ -28,7 +29,7 @@
 #include "game/upgrades/MergeButtonManager.h"
 #include "game/upgrades/RemoteEconomyDataFetcher.h"
 #include "game/upgrades/SpeedButtonManager.h"
-#include "game/upgrades/UpgradeInstaller.h"
+#include "game/upgrades/UpgradeButtonBuilder.h"
 #include "tests/game/scenes/StageFixtures.h"
 
 #include <gtest/gtest.h>
@@ -59,10 +60,9 @@ struct UpgradeStageOptions {
     EconomyContent content = TestEconomy();
     /// Put a remote economy fetcher in the entry scene first.
     bool withFetcher = false;
-    /// Runs inside the stage build, before the buttons are installed (to add a HUD panel, say).
-    std::function<void(engine::Scene&)> beforeButtons{};
-    /// Install through the content-file entry point instead of the given content and the fallback strip.
-    bool installFromContentFile = false;
+    /// Build the game's HUD and install the buttons into it as the game does (InstallHud, InstallUpgrades);
+    /// otherwise the buttons build their own strip and the fixture its own gold counter.
+    bool withHud = false;
 };
 
 /// A built stage with what the upgrade buttons meet in play: the level-progress saver, the road and the
@@ -77,19 +77,23 @@ public:
             fetcher = engine::SceneObject::Create("RemoteEconomyDataFetcher")
                           ->AddComponent<RemoteEconomyDataFetcher>();
         }
-        objects = BuildStageScene(
-            host.engine().activeScene(), SmallStage(), SmallCatalog(),
-            {&InstallFlow, &InstallGridManager, &InstallRoadLoop, &InstallServices, MakeCarInstaller(false),
-             [this](engine::Scene& scene, const StageDef& stage, const StageSceneObjects& built) {
-                 if (this->options.beforeButtons) {
-                     this->options.beforeButtons(scene);
-                 }
-                 if (this->options.installFromContentFile) {
-                     InstallUpgradeButtons(scene, stage, built);
-                 } else {
-                     buttons = InstallUpgradeButtons(scene, nullptr, this->options.content);
-                 }
-             }});
+        const bool withHud = this->options.withHud;
+        std::vector<StageInstaller> installers{&InstallCore, &InstallGrid, &InstallRoadLoop,
+                                               [withHud](StageBuild& build) { InstallServices(build, withHud); },
+                                               &InstallCar};
+        if (withHud) {
+            installers.insert(installers.end(), {&InstallHud, &InstallUpgrades});
+        } else {
+            installers.emplace_back([this](StageBuild& build) {
+                buttons = BuildUpgradeButtons(build.scene, nullptr, this->options.content);
+            });
+        }
+        const StageDef stage = SmallStage();
+        const BreakableCatalog catalog = SmallCatalog();
+        const StageBuild build = BuildStage(host.engine().activeScene(), stage, catalog, installers,
+                                            &this->options.content);
+        objects = build.objects;
+        hudBottomPanel = build.hudBottomPanel.Get();
         car = CarController::instance.Get();
         saver = LevelProgressSaver::instance.Get();
         if (ResourceManager* resources = ResourceManager::instance.Get()) {
@@ -105,6 +109,8 @@ public:
     engine::HeadlessHost host;
     RemoteEconomyDataFetcher* fetcher = nullptr;
     StageSceneObjects objects;
+    /// The HUD's strip, with `withHud`.
+    engine::RectTransform* hudBottomPanel = nullptr;
     UpgradeButtons buttons;
     CarController* car = nullptr;
     LevelProgressSaver* saver = nullptr;
@@ -163,15 +169,15 @@ public:
     }
 
 private:
-    static void InstallFlow(engine::Scene& scene, const StageDef&, const StageSceneObjects&) {
-        scene.Create("LevelProgressSaver")->AddComponent<LevelProgressSaver>();
-        scene.Create("GameManager")->AddComponent<GameManager>();
-    }
-    static void InstallServices(engine::Scene& scene, const StageDef&, const StageSceneObjects&) {
+    static void InstallServices(StageBuild& build, bool withHud) {
+        engine::Scene& scene = build.scene;
         scene.Create("StatManager")->AddComponent<StatManager>();
         scene.Create("BuffManager")->AddComponent<BuffManager>();
         scene.Create("AudioManager")->AddComponent<AudioManager>();
         scene.Create("InputManager")->AddComponent<InputManager>();
+        if (withHud) {
+            return; // the HUD brings the gold counter
+        }
         engine::SceneObject* registry = scene.Create("ResourceManager");
         scene.Create("Gold", &registry->transform())->AddComponent<ResourceController>(ResourceType::Gold);
         registry->AddComponent<ResourceManager>();

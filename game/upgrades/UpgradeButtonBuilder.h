@@ -3,8 +3,6 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
-#include "game/scenes/StageDef.h"
-#include "game/scenes/StageScene.h"
 #include "game/upgrades/EconomyContent.h"
 
 #include <string>
@@ -42,23 +40,16 @@ struct UpgradeButtons {
     engine::Ref<CapacityButtonManager> capacity;
 };
 
-/// content/economy.json of DefaultContentFolder().
-std::string EconomyContentPath();
-
-/// Builds the four upgrade buttons side by side into the HUD's bottom panel (FindHudBottomPanel; without
-/// one, a bottom strip of their own canvas), priced from EconomyContentPath() (its faults logged as
-/// errors, the built-in values used where it fails).
-void InstallUpgradeButtons(engine::Scene& scene, const StageDef& stage, const StageSceneObjects& objects);
-/// Builds the four buttons into `parent`, or into a bottom strip of their own canvas when it is null,
-/// priced from `content`. Each button has a title, a coin and price, a "Lvl N" label, active and passive
-/// sprites; add and merge have their "MAX" and "N/A" markers.
-UpgradeButtons InstallUpgradeButtons(engine::Scene& scene, engine::RectTransform* parent,
-                                     const EconomyContent& content);
+/// Builds the four buttons side by side into `parent` (the HUD's bottom strip), or into a bottom strip of
+/// their own canvas when it is null, priced from `content`. Each button has a title, a coin and price, a
+/// "Lvl N" label, active and passive sprites; add and merge have their "MAX" and "N/A" markers.
+UpgradeButtons BuildUpgradeButtons(engine::Scene& scene, engine::RectTransform* parent,
+                                   const EconomyContent& content);
 
 /// Gives the live buttons the records of `content` by their names and its press feedback, refreshing
 /// their prices and states; for tuning without a restart.
 void ApplyEconomyContent(const EconomyContent& content);
 /// Reads the economy file at `path` (faults logged as errors) and applies it to the live buttons.
-EconomyContent ReloadEconomyContent(const std::string& path = EconomyContentPath());
+EconomyContent ReloadEconomyContent(const std::string& path);
 
 } // namespace game

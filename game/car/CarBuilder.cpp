@@ -1,4 +1,4 @@
-#include "game/car/CarInstaller.h"
+#include "game/car/CarBuilder.h"
 
 #include "engine/core/Engine.h"
 #include "engine/render/Material.h"
@@ -40,16 +40,6 @@ CarController* BuildCar(engine::SceneObject& root, bool developmentBuild) {
         root.AddComponent<CarDevControls>(true);
     }
     return car;
-}
-
-StageManagerInstaller MakeCarInstaller(bool developmentBuild) {
-    return [developmentBuild](engine::Scene& scene, const StageDef&, const StageSceneObjects&) {
-        BuildCar(*scene.Create("Car"), developmentBuild);
-    };
-}
-
-void InstallCar(engine::Scene& scene, const StageDef& stage, const StageSceneObjects& objects) {
-    MakeCarInstaller(false)(scene, stage, objects);
 }
 
 } // namespace game

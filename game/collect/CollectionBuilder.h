@@ -1,7 +1,6 @@
 #pragma once
 
-#include "game/scenes/StageScene.h"
-
+#include <cstdint>
 #include <memory>
 
 namespace engine {
@@ -11,7 +10,9 @@ class SceneObject;
 
 namespace game {
 
+class CarController;
 class CollectableHandler;
+class PoolingManager;
 struct PoolRecipe;
 
 // --- Designer values of the stage's collection ---
@@ -33,11 +34,10 @@ std::shared_ptr<PoolRecipe> MakeCollectableRecipe(int32_t startingPoolSize = COL
 /// CollectableHandler, whose holder rides on the part. Returns the handler.
 CollectableHandler* BuildCarPile(engine::SceneObject& carPart);
 
-/// Stage installer of the collection: the collectable recipe on the scene's PoolingManager (made if the
-/// scene has none), the CollectableManager with the meshes of all debris kinds, the CollectableJobHandler,
-/// the exchange station with its model and its own pile, and the car's pile (BuildCarPile on the car's
-/// second part). Install it after the car, which it looks up in the scene; the pool recipe must reach
-/// the PoolingManager before it wakes, which holds for every installer of the scene build.
-void InstallCollection(engine::Scene& scene, const StageDef& stage, const StageSceneObjects& objects);
+/// Builds a stage's collection: the collectable recipe on `pooling` (which must not have woken yet), the
+/// CollectableManager with the meshes of all debris kinds, the CollectableJobHandler, the exchange station
+/// with its model and its own pile, and the car's pile (BuildCarPile on the car's second part). Returns
+/// the car's pile; null, with an error, when there is no car with two fixed parts to carry it.
+CollectableHandler* BuildCollection(engine::Scene& scene, PoolingManager& pooling, CarController* car);
 
 } // namespace game

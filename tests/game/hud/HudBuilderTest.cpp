@@ -1,4 +1,4 @@
-#include "game/hud/HudInstaller.h"
+#include "game/hud/HudBuilder.h"
 #include "engine/backend/HeadlessHost.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
@@ -10,18 +10,17 @@
 #include "engine/ui/Text.h"
 #include "game/demolition/BreakableObject.h"
 #include "game/demolition/CoinBreakableObject.h"
-#include "game/demolition/DemolitionLinks.h"
 #include "game/economy/BuffManager.h"
 #include "game/economy/ResourceManager.h"
 #include "game/economy/StatManager.h"
-#include "game/hud/EconomyLinker.h"
+#include "game/scenes/StageBuild.h"
 #include "game/scenes/StageScene.h"
+#include "tests/support/StageHarness.h"
 #include "tests/game/scenes/StageFixtures.h"
 
 #include <gtest/gtest.h>
 
 using namespace engine;
-using game::DemolitionLinks;
 using game::ResourceController;
 using game::ResourceManager;
 using game::ResourceType;
@@ -29,14 +28,16 @@ using game::ResourceType;
 namespace {
 
 /// The small stage with a camera, the stat and buff managers and the HUD, as the stage build adds them.
-struct HudInstallerTest : ::testing::Test {
+struct HudBuilderTest : ::testing::Test {
     HeadlessHost host;
     game::StageSceneObjects built;
+    RectTransform* bottomPanel = nullptr;
 
     void Build() {
-        built = game::BuildStageScene(
+        const game::StageBuild build = game::BuildStage(
             host.engine().activeScene(), game::test::SmallStage(), game::test::SmallCatalog(),
-            {[](Scene& scene, const game::StageDef&, const game::StageSceneObjects&) {
+            {[](game::StageBuild& stage) {
+                 Scene& scene = stage.scene;
                  SceneObject* camera = scene.Create("Main Camera");
                  camera->AddComponent<Camera>()->SetTagMain(true);
                  camera->transform().SetPosition({0, 12, -8});
@@ -44,7 +45,9 @@ struct HudInstallerTest : ::testing::Test {
                  scene.Create("StatManager")->AddComponent<game::StatManager>();
                  scene.Create("BuffManager")->AddComponent<game::BuffManager>();
              },
-             game::InstallHud});
+             &game::InstallHud});
+        built = build.objects;
+        bottomPanel = build.hudBottomPanel.Get();
         ASSERT_TRUE(built.ok());
         host.Step();
     }
@@ -59,8 +62,7 @@ struct HudInstallerTest : ::testing::Test {
     }
 };
 
-TEST_F(HudInstallerTest, BuildsTheCanvasCountersAndTheBottomStripOverThePlayArea) {
-    EXPECT_EQ(game::FindHudBottomPanel(), nullptr);
+TEST_F(HudBuilderTest, BuildsTheCanvasCountersAndTheBottomStripOverThePlayArea) {
     Build();
     ResourceManager* resources = ResourceManager::instance.Get();
     ASSERT_NE(resources, nullptr);
@@ -83,7 +85,7 @@ TEST_F(HudInstallerTest, BuildsTheCanvasCountersAndTheBottomStripOverThePlayArea
 
     // On a phone twice the reference width, the strip is the full width and 190 reference pixels tall.
     Screen::SetSize(1080, 2340);
-    RectTransform* strip = game::FindHudBottomPanel();
+    RectTransform* strip = bottomPanel;
     ASSERT_NE(strip, nullptr);
     const Rect onScreen = strip->ScreenRect();
     EXPECT_FLOAT_EQ(onScreen.x, 0);
@@ -102,11 +104,8 @@ TEST_F(HudInstallerTest, BuildsTheCanvasCountersAndTheBottomStripOverThePlayArea
     EXPECT_EQ(CounterOf("TicketCounter")->text(), "3");
 }
 
-TEST_F(HudInstallerTest, ACoinBreakablesGoldFliesThroughTheIncomeStatIntoTheCounter) {
+TEST_F(HudBuilderTest, ACoinBreakablesGoldFliesThroughTheIncomeStatIntoTheCounter) {
     Build();
-    auto* linker = FindObjectOfType<game::EconomyLinker>();
-    ASSERT_NE(linker, nullptr);
-    EXPECT_TRUE(linker->OwnsLinks());
     game::BuffManager::instance->incomeBuffMuliplier = 3;
 
     game::CoinBreakableObject* crystal = nullptr;
@@ -123,20 +122,6 @@ TEST_F(HudInstallerTest, ACoinBreakablesGoldFliesThroughTheIncomeStatIntoTheCoun
     host.StepSeconds(1.5);
     EXPECT_EQ(gold->GetResource(), 15);
     EXPECT_EQ(CounterOf("GoldCounter")->text(), "15");
-}
-
-TEST_F(HudInstallerTest, TheLinksAreClearedWithTheHudButNotWhenAnotherOwnerReplacedThem) {
-    Build();
-    DemolitionLinks& links = DemolitionLinks::Current();
-    ASSERT_TRUE(links.addScatteredGold);
-    ASSERT_TRUE(links.getIncomeStat);
-    auto* linker = FindObjectOfType<game::EconomyLinker>();
-    links.getIncomeStat = [](float base) { return base * 7; };
-    Destroy(&linker->sceneObject());
-    host.Step();
-    EXPECT_FALSE(links.addScatteredGold) << "its own outlet is cleared";
-    ASSERT_TRUE(links.getIncomeStat) << "another owner's outlet stays";
-    EXPECT_FLOAT_EQ(links.GetIncomeStat(2), 14);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "game/collect/CollectInstaller.h"
+#include "game/collect/CollectionBuilder.h"
 
 #include "engine/core/Engine.h"
 #include "engine/render/MeshFilter.h"
@@ -47,25 +47,6 @@ void ConfigurePile(StackController& stack) {
 Vector3 CentredPileOrigin() {
     return {-PILE_SPACING * static_cast<float>(PILE_ROW - 1) / 2, 0,
             -PILE_SPACING * static_cast<float>(PILE_COLUMN - 1) / 2};
-}
-
-PoolingManager* FindOrCreatePoolingManager(engine::Scene& scene) {
-    for (PoolingManager* candidate : engine::FindObjectsOfType<PoolingManager>(true)) {
-        if (candidate->sceneObject().scene() == &scene) {
-            return candidate;
-        }
-    }
-    return scene.Create("PoolingManager")->AddComponent<PoolingManager>();
-}
-
-/// The car in this scene; CarController::instance is set only when the car wakes, after the installers.
-CarController* FindCar(engine::Scene& scene) {
-    for (CarController* candidate : engine::FindObjectsOfType<CarController>(true)) {
-        if (candidate->sceneObject().scene() == &scene) {
-            return candidate;
-        }
-    }
-    return nullptr;
 }
 
 void BuildStation(engine::Scene& scene, int32_t capacity) {
@@ -121,12 +102,9 @@ CollectableHandler* BuildCarPile(engine::SceneObject& carPart) {
     return handler;
 }
 
-void InstallCollection(engine::Scene& scene, const StageDef& /*stage*/,
-                       const StageSceneObjects& /*objects*/) {
+CollectableHandler* BuildCollection(engine::Scene& scene, PoolingManager& pooling, CarController* car) {
     std::shared_ptr<PoolRecipe> recipe = MakeCollectableRecipe();
-    // Installers run before any Awake, so the pooling manager has not built its pools yet and takes this
-    // recipe with the others.
-    FindOrCreatePoolingManager(scene)->poolRecipes.push_back(recipe);
+    pooling.poolRecipes.push_back(recipe);
 
     engine::SceneObject* collection = scene.Create("Collectables");
     auto* manager = collection->AddComponent<CollectableManager>();
@@ -140,17 +118,16 @@ void InstallCollection(engine::Scene& scene, const StageDef& /*stage*/,
     // The station's pile holds whatever one car pile brings; its capacity only documents that.
     BuildStation(scene, CAR_STACK_CAPACITY);
 
-    CarController* car = FindCar(scene);
     std::vector<CarPart*> parts;
     if (car != nullptr) {
         parts = car->sceneObject().GetComponentsInChildren<CarPart>(true);
     }
     if (parts.size() < 2) {
         LOG.LogError("no car with two fixed parts in the stage: nothing can be picked up");
-        return;
+        return nullptr;
     }
     // The second fixed part never leaves the car, unlike the wagons that merge away.
-    BuildCarPile(parts[1]->sceneObject());
+    return BuildCarPile(parts[1]->sceneObject());
 }
 
 } // namespace game

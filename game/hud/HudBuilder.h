@@ -2,8 +2,6 @@
 
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
-#include "game/scenes/StageDef.h"
-#include "game/scenes/StageScene.h"
 
 namespace game {
 
@@ -16,14 +14,18 @@ inline constexpr int HUD_SORTING_ORDER = 0;
 /// Height of the bottom strip in reference pixels (of the 540 x 960 design).
 inline constexpr float HUD_BOTTOM_PANEL_HEIGHT = 190;
 
+/// The objects of a built HUD that other parts of the stage hang their own on.
+struct HudObjects {
+    /// The root canvas ("HudCanvas").
+    engine::RectTransform* canvas = nullptr;
+    /// The strip along the bottom edge for the upgrade buttons ("HudBottomPanel").
+    engine::RectTransform* bottomPanel = nullptr;
+};
+
 /// Builds the stage's HUD into `scene`: the "HudCanvas" over the play area (540 x 960 reference, scaled
 /// to the screen's width), the top bar with the gold and ticket icons and counters, the ResourceManager
-/// with its Gold and Ticket controllers wired to them, the empty "HudBottomPanel" strip for the upgrade
-/// buttons, and the EconomyLinker that links the breakables' gold and income outlets once it starts.
-void InstallHud(engine::Scene& scene, const StageDef& stage, const StageSceneObjects& objects);
-
-/// The HUD's bottom strip ("HudBottomPanel"), full width along the bottom edge; null when the current
-/// context has none.
-engine::RectTransform* FindHudBottomPanel();
+/// with its Gold and Ticket controllers wired to them, and the empty "HudBottomPanel" strip for the upgrade
+/// buttons.
+HudObjects BuildHud(engine::Scene& scene);
 
 } // namespace game

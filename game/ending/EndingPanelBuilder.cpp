@@ -1,4 +1,4 @@
-#include "game/ending/EndingInstaller.h"
+#include "game/ending/EndingPanelBuilder.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -14,7 +14,6 @@
 #include "game/services/Logger.h"
 #include "game/toolkit/CanvasVisibilityController.h"
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -111,58 +110,30 @@ UiParticleEffect& AddTitleConfetti(Scene& scene, Transform& parent) {
 
 // --- The HUD's fade ---
 
-void HudCanvasBinder::Start() {
-    // Breadth first over the scene: the HUD is a root object, so it is found before any deep search.
-    std::deque<SceneObject*> open;
-    if (Scene* scene = sceneObject().scene()) {
-        for (SceneObject* root : scene->GetRootObjects()) {
-            open.push_back(root);
-        }
-    }
-    SceneObject* found = nullptr;
-    while (!open.empty() && found == nullptr) {
-        SceneObject* object = open.front();
-        open.pop_front();
-        if (object->name() == EndingNames::HUD_CANVAS && !object->IsDestroyRequested()) {
-            found = object;
-            break;
-        }
-        for (Transform* child : object->transform().children()) {
-            open.push_back(&child->sceneObject());
-        }
-    }
-    if (found == nullptr) {
-        return; // a stage without a HUD: the end panel just has nothing to fade out
-    }
-    hud = found;
-    if (found->GetComponent<GameCanvasManager>() != nullptr) {
-        return;
-    }
+void BindHudFade(SceneObject& hud) {
     if (GameCanvasManager::instance) {
         // Another would destroy itself as a duplicate, taking the HUD object with it.
-        NamedLogger("HudCanvasBinder")
+        NamedLogger("EndingPanelBuilder")
             .LogWarning("a GameCanvasManager already exists on " +
-                        GameCanvasManager::instance->sceneObject().name() + "; " + found->name() +
-                        " gets none");
+                        GameCanvasManager::instance->sceneObject().name() + "; " + hud.name() + " gets none");
         return;
     }
     // The group goes on the HUD object itself so that the fade covers all of it, not one sub-panel.
-    CanvasGroup* group = found->GetComponent<CanvasGroup>();
+    CanvasGroup* group = hud.GetComponent<CanvasGroup>();
     if (group == nullptr) {
-        group = found->AddComponent<CanvasGroup>();
+        group = hud.AddComponent<CanvasGroup>();
     }
-    CanvasVisibilityController* fade = found->GetComponent<CanvasVisibilityController>();
+    CanvasVisibilityController* fade = hud.GetComponent<CanvasVisibilityController>();
     if (fade == nullptr) {
-        fade = found->AddComponent<CanvasVisibilityController>();
+        fade = hud.AddComponent<CanvasVisibilityController>();
         fade->canvas = group;
     }
-    auto* manager = found->AddComponent<GameCanvasManager>();
-    manager->canvasVisibility = fade;
+    hud.AddComponent<GameCanvasManager>()->canvasVisibility = fade;
 }
 
 // --- The end panel ---
 
-void InstallEnding(Scene& scene, const StageDef& /*stage*/, const StageSceneObjects& /*objects*/) {
+EndingController* BuildEndingPanel(Scene& scene) {
     SceneObject* root = scene.Create(std::string(EndingNames::CANVAS));
     auto* canvas = root->AddComponent<Canvas>();
     canvas->sortingOrder = ENDING_SORTING_ORDER;
@@ -175,7 +146,6 @@ void InstallEnding(Scene& scene, const StageDef& /*stage*/, const StageSceneObje
     root->AddComponent<CanvasVisibilityController>()->startHidden = true;
     auto* controller = root->AddComponent<EndingController>();
     auto* animation = root->AddComponent<LevelPassedAnimation>();
-    root->AddComponent<HudCanvasBinder>();
 
     // A dim backdrop: once shown, the panel takes every touch, so the car cannot be driven behind it.
     AddImage(Fill(scene, "Backdrop", top), Color{0.03f, 0.04f, 0.1f, 0.72f});
@@ -225,6 +195,7 @@ void InstallEnding(Scene& scene, const StageDef& /*stage*/, const StageSceneObje
     animation->confetti = &titleConfetti;
     // The reveal runs when the panel is shown; nothing else starts it.
     controller->PanelShownEvent.Subscribe(animation, [animation] { animation->Animation(); });
+    return controller;
 }
 
 } // namespace game

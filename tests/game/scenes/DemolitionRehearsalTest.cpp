@@ -1,4 +1,4 @@
-#include "game/roads/DemolitionRehearsal.h"
+#include "game/scenes/DemolitionRehearsal.h"
 
 #include "game/scenes/StageLoader.h"
 #include "tests/game/roads/RoadFixtures.h"

@@ -1,8 +1,8 @@
-#include "game/upgrades/UpgradeInstaller.h"
+#include "game/upgrades/UpgradeButtonBuilder.h"
 #include "engine/log/LogCapture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
-#include "game/hud/HudInstaller.h"
+#include "game/hud/HudBuilder.h"
 #include "tests/game/upgrades/UpgradeFixture.h"
 #include "tests/support/TempFolder.h"
 
@@ -20,19 +20,6 @@ using game::test::UpgradeStageOptions;
 
 namespace {
 
-/// A stand-in for the HUD's bottom strip: a canvas with a full-width strip along the bottom edge.
-void AddHudBottomPanel(Scene& scene) {
-    SceneObject* canvasObject = scene.Create("HudCanvas");
-    auto* canvas = canvasObject->AddComponent<Canvas>();
-    canvas->referenceResolution = {540, 960};
-    RectTransform::Of(*canvasObject);
-    RectTransform& panel =
-        RectTransform::Of(*scene.Create(game::HUD_BOTTOM_PANEL_NAME, &canvasObject->transform()));
-    panel.SetAnchors({0, 0}, {1, 0});
-    panel.SetPivot({0.5f, 0});
-    panel.SetSizeDelta({0, game::HUD_BOTTOM_PANEL_HEIGHT});
-}
-
 /// The texts of the labels under `object`, in hierarchy order.
 std::vector<std::string> Labels(const SceneObject& object) {
     std::vector<std::string> labels;
@@ -42,13 +29,13 @@ std::vector<std::string> Labels(const SceneObject& object) {
     return labels;
 }
 
-TEST(UpgradeInstaller, BuildsTheFourButtonsSideBySideInTheHudPanelPricedFromTheContentFile) {
-    UpgradeStage s({.beforeButtons = &AddHudBottomPanel, .installFromContentFile = true});
-    s.WaitUntilReady();
-    RectTransform* panel = game::FindHudBottomPanel();
-    ASSERT_NE(panel, nullptr);
-    const EconomyContent content = LoadEconomyContent(game::EconomyContentPath());
+TEST(UpgradeButtonBuilder, BuildsTheFourButtonsSideBySideInTheHudPanelPricedFromTheContentFile) {
+    const EconomyContent content = LoadEconomyContent((game::test::ContentFolder() / "economy.json").string());
     ASSERT_TRUE(content.ok());
+    UpgradeStage s({.content = content, .withHud = true});
+    s.WaitUntilReady();
+    RectTransform* panel = s.hudBottomPanel;
+    ASSERT_NE(panel, nullptr);
 
     const std::vector<Component*> buttons{s.add, s.merge, s.speed, s.capacity};
     const std::vector<std::string> names{"AddButton", "MergeButton", "SpeedButton", "CapacityButton"};
@@ -85,10 +72,10 @@ TEST(UpgradeInstaller, BuildsTheFourButtonsSideBySideInTheHudPanelPricedFromTheC
     EXPECT_EQ(s.speed->levelText->text(), "Lvl 1");
 }
 
-TEST(UpgradeInstaller, WithoutAHudPanelTheButtonsGetABottomStripOfTheirOwnCanvas) {
+TEST(UpgradeButtonBuilder, WithoutAHudPanelTheButtonsGetABottomStripOfTheirOwnCanvas) {
     UpgradeStage s;
     s.WaitUntilReady();
-    EXPECT_EQ(game::FindHudBottomPanel(), nullptr);
+    EXPECT_EQ(s.hudBottomPanel, nullptr);
     const Transform* strip = s.add->transform().parent();
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->sceneObject().name(), "UpgradeButtonStrip");
@@ -99,7 +86,7 @@ TEST(UpgradeInstaller, WithoutAHudPanelTheButtonsGetABottomStripOfTheirOwnCanvas
     EXPECT_LT(rect.y + rect.height, 200.0f) << "along the bottom edge";
 }
 
-TEST(UpgradeInstaller, ATapOnTheAddButtonBuysAPartThroughTheInterface) {
+TEST(UpgradeButtonBuilder, ATapOnTheAddButtonBuysAPartThroughTheInterface) {
     UpgradeStage s;
     s.WaitUntilReady();
     s.SetGold(100);
@@ -110,7 +97,7 @@ TEST(UpgradeInstaller, ATapOnTheAddButtonBuysAPartThroughTheInterface) {
     EXPECT_EQ(s.gold->GetResource(), 100 - 20);
 }
 
-TEST(UpgradeInstaller, AReloadedContentFileRepricesTheLiveButtonsAndLogsItsFaults) {
+TEST(UpgradeButtonBuilder, AReloadedContentFileRepricesTheLiveButtonsAndLogsItsFaults) {
     engine::test::TempFolder folder;
     const std::string path = folder.Path() + "/economy.json";
     std::ofstream(path) << R"({"economy": [

@@ -1,4 +1,4 @@
-#include "game/roads/DemolitionRehearsal.h"
+#include "game/scenes/DemolitionRehearsal.h"
 
 #include "engine/backend/HeadlessHost.h"
 #include "engine/core/Engine.h"
@@ -13,9 +13,9 @@
 #include "game/roads/EndingManager.h"
 #include "game/roads/PathManager.h"
 #include "game/roads/RoadElement.h"
-#include "game/roads/RoadLoopInstaller.h"
 #include "game/roads/RoadManager.h"
 #include "game/scenes/StageLoader.h"
+#include "game/scenes/StageBuild.h"
 #include "game/scenes/StageScene.h"
 
 #include <fmt/format.h>
@@ -63,11 +63,6 @@ private:
     int32_t parts_;
 };
 
-void InstallFlow(engine::Scene& scene, const StageDef& /*stage*/, const StageSceneObjects& /*objects*/) {
-    scene.Create("LevelProgressSaver")->AddComponent<LevelProgressSaver>();
-    scene.Create("GameManager")->AddComponent<GameManager>();
-}
-
 /// +1 when the loop turns clockwise seen from above (x right, y up), -1 otherwise; the outer side of a
 /// clockwise loop is on the driver's left.
 int32_t Orientation(const std::vector<Ref<GridCell>>& roads) {
@@ -102,8 +97,9 @@ public:
               [this](engine::LogLevel, std::string_view message) { report_.errors.emplace_back(message); },
               engine::LogLevel::Error) {
         report_.stage = stage.name;
-        objects_ = BuildStageScene(host_.engine().activeScene(), stage, breakables,
-                                   {&InstallFlow, &InstallGridManager, &InstallRoadLoop});
+        objects_ = BuildStage(host_.engine().activeScene(), stage, breakables,
+                              {&InstallCore, &InstallGrid, &InstallRoadLoop})
+                       .objects;
         report_.built = objects_.ok() && GridManager::instance && RoadManager::instance &&
                         PathManager::instance && GameManager::instance;
         if (!report_.built) {
@@ -113,7 +109,7 @@ public:
         roads_ = RoadManager::instance.Get();
         path_ = PathManager::instance.Get();
         game_ = GameManager::instance.Get();
-        path_->carPartCount = [parts = options_.carParts] { return parts; };
+        path_->SetCarPartCount(options_.carParts);
         engine::SceneObject::Create("RehearsalCar")
             ->AddComponent<RehearsalCar>(options_.carSpeed, options_.carParts);
         grid_->BreakableObjectDestroyedEvent.Subscribe([this](GridCell*) { ++report_.breakablesDestroyed; });
@@ -124,11 +120,11 @@ public:
         if (!report_.built) {
             return false;
         }
-        for (int32_t frame = 0; frame < FIRST_LOOP_FRAMES && !path_->PathIsValid(); ++frame) {
+        for (int32_t frame = 0; frame < FIRST_LOOP_FRAMES && !RoadManager::IsStageReady(); ++frame) {
             Frame();
         }
         Finish();
-        if (!path_->PathIsValid()) {
+        if (!RoadManager::IsStageReady()) {
             Violation(fmt::format("no road loop after {} frames", FIRST_LOOP_FRAMES));
             return false;
         }

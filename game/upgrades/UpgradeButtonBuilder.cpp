@@ -1,7 +1,6 @@
-#include "game/upgrades/UpgradeInstaller.h"
+#include "game/upgrades/UpgradeButtonBuilder.h"
 
 #include "engine/core/SceneObject.h"
-#include "engine/files/DataFolder.h"
 #include "engine/log/Log.h"
 #include "engine/math/Color.h"
 #include "engine/math/Mathf.h"
@@ -12,8 +11,6 @@
 #include "engine/ui/SpritePainter.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuild.h"
-#include "game/hud/HudInstaller.h"
-#include "game/scenes/GameBuild.h"
 #include "game/upgrades/AddButtonManager.h"
 #include "game/upgrades/CapacityButtonManager.h"
 #include "game/upgrades/MergeButtonManager.h"
@@ -181,22 +178,8 @@ template <class T> void ApplyTo(T* button, const EconomyContent& content) {
 
 } // namespace
 
-std::string EconomyContentPath() {
-    return engine::JoinPath(DefaultContentFolder(), "economy.json");
-}
-
-void InstallUpgradeButtons(engine::Scene& scene, const StageDef& /*stage*/,
-                           const StageSceneObjects& /*objects*/) {
-    const std::string path = EconomyContentPath();
-    const EconomyContent content = LoadEconomyContent(path);
-    for (const ContentFault& fault : content.faults) {
-        engine::Log::Error("{}", fault.ToString());
-    }
-    InstallUpgradeButtons(scene, FindHudBottomPanel(), content);
-}
-
-UpgradeButtons InstallUpgradeButtons(engine::Scene& scene, RectTransform* parent,
-                                     const EconomyContent& content) {
+UpgradeButtons BuildUpgradeButtons(engine::Scene& scene, RectTransform* parent,
+                                   const EconomyContent& content) {
     RegisterSprites();
     RectTransform& strip = parent != nullptr ? *parent : FallbackStrip(scene);
 

@@ -1,4 +1,4 @@
-#include "game/hud/HudInstaller.h"
+#include "game/hud/HudBuilder.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
@@ -7,7 +7,6 @@
 #include "engine/ui/UiBuild.h"
 #include "game/economy/ResourceController.h"
 #include "game/economy/ResourceManager.h"
-#include "game/hud/EconomyLinker.h"
 #include "game/hud/HudSprites.h"
 
 #include <string>
@@ -69,7 +68,7 @@ BuiltCounter BuildCounter(engine::Scene& scene, engine::Transform& bar, const Co
 
 } // namespace
 
-void InstallHud(engine::Scene& scene, const StageDef& /*stage*/, const StageSceneObjects& /*objects*/) {
+HudObjects BuildHud(engine::Scene& scene) {
     RegisterHudSprites();
 
     engine::SceneObject* canvasObject = scene.Create(HUD_CANVAS_NAME);
@@ -79,11 +78,13 @@ void InstallHud(engine::Scene& scene, const StageDef& /*stage*/, const StageScen
     // phone only gains room in between.
     canvas->referenceResolution = {540, 960};
     canvas->matchWidthOrHeight = 0;
-    engine::Transform& root = RectTransform::Of(*canvasObject).transform();
+    HudObjects built;
+    built.canvas = &RectTransform::Of(*canvasObject);
+    engine::Transform& root = built.canvas->transform();
 
     // Built before the top bar, so that gold flying over the buttons is drawn above them.
-    engine::CreateElement(scene, HUD_BOTTOM_PANEL_NAME, root, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0},
-                          {0, HUD_BOTTOM_PANEL_HEIGHT});
+    built.bottomPanel = &engine::CreateElement(scene, HUD_BOTTOM_PANEL_NAME, root, {0, 0}, {1, 0}, {0.5f, 0},
+                                               {0, 0}, {0, HUD_BOTTOM_PANEL_HEIGHT});
 
     RectTransform& bar =
         engine::CreateElement(scene, "HudTopBar", root, {0, 1}, {1, 1}, {0.5f, 1}, {0, -14}, {-28, 84});
@@ -110,17 +111,7 @@ void InstallHud(engine::Scene& scene, const StageDef& /*stage*/, const StageScen
     scene.Create("Ticket", &registry->transform())
         ->AddComponent<ResourceController>(ResourceType::Ticket, ticket.counter, ticket.icon);
     registry->AddComponent<ResourceManager>();
-    registry->AddComponent<EconomyLinker>();
-}
-
-engine::RectTransform* FindHudBottomPanel() {
-    for (RectTransform* rect : engine::FindObjectsOfType<RectTransform>(true)) {
-        if (rect->sceneObject().name() == HUD_BOTTOM_PANEL_NAME &&
-            !rect->sceneObject().IsDestroyRequested()) {
-            return rect;
-        }
-    }
-    return nullptr;
+    return built;
 }
 
 } // namespace game

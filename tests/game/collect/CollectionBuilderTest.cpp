@@ -3,7 +3,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/car/CarPart.h"
 #include "game/collect/CollectableModels.h"
-#include "game/demolition/DemolitionLinks.h"
 #include "game/toolkit/PoolingManager.h"
 #include "tests/game/collect/CollectFixture.h"
 
@@ -45,7 +44,6 @@ TEST(CollectInstaller, WiresPoolMeshesCarPileAndStationIntoTheStage) {
     EXPECT_EQ(s.exchange->collectableHandler(), s.handler);
     EXPECT_NE(s.exchange->stackController(), nullptr);
     EXPECT_NE(s.exchange->stackController(), s.carStack);
-    EXPECT_TRUE(static_cast<bool>(game::DemolitionLinks::Current().spawnCollectable));
 }
 
 TEST(CollectInstaller, TheCarPicksUpWhatItsHammersKnockOffAndCashesItInAtTheStation) {

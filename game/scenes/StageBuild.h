@@ -1,0 +1,100 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "game/grid/BreakableKindDef.h"
+#include "game/scenes/StageDef.h"
+#include "game/scenes/StageScene.h"
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class RectTransform;
+class Scene;
+class SceneObject;
+} // namespace engine
+
+namespace game {
+
+class CarController;
+class CollectableHandler;
+class PoolingManager;
+struct EconomyContent;
+
+/// Switches of a run that change what a stage scene carries.
+struct StageOptions {
+    /// Development build: the car's dev keys, the D key that knocks down the outermost breakable.
+    bool dev = false;
+    /// Seconds between automatic knock-downs (development); 0 for none.
+    float autoDemolishInterval = 0;
+    /// Sample rate of the synthesised sounds; 0 for the engine's default (tests pick a low one).
+    int soundSampleRate = 0;
+};
+
+/// What the installers of one stage fill and read while the stage is built. The builder makes the grid
+/// first (`objects`), then runs the installers in order; each reads what earlier ones left here and adds
+/// its own, and one that needs an earlier one asserts it. Everything happens before any Awake of the
+/// scene, so every manager wakes to a complete stage.
+///
+/// The game's order (GameStageInstallers) and what each installer adds:
+///   InstallCore        game manager, level-progress saver, the pooling manager (`pooling`)
+///   InstallPlayerSide  input, stats, buffs, sound, the play area (whose first tap starts the level)
+///   InstallGrid        the grid manager on the grid, with the stage's layer table
+///   InstallEffects     the hit effects (pooled)
+///   InstallRoadLoop    road, path and ending check (the road tiles pooled)
+///   InstallCar         the car (`car`) and its dev keys
+///   InstallCollection  debris pieces, the exchange station, the pile on the car (`pile`)
+///   InstallStageView   light, camera rig, ground
+///   InstallHud         the HUD canvas (`hudCanvas`) with the counters and the bottom strip
+///                      (`hudBottomPanel`)
+///   InstallUpgrades    the four upgrade buttons in the bottom strip
+///   InstallEnding      the level-passed panel, and the HUD's fade
+///   InstallDevTools    development builds only: the automatic knock-down
+struct StageBuild {
+    engine::Scene& scene;
+    const StageDef& stage;
+    const BreakableCatalog& breakables;
+    /// The run's economy tables; null: the built-in ones.
+    const EconomyContent* economy = nullptr;
+    StageOptions options{};
+
+    /// The grid, made before the installers run.
+    StageSceneObjects objects{};
+
+    // --- Filled by the installers ---
+
+    engine::Ref<PoolingManager> pooling{};
+    engine::Ref<CarController> car{};
+    engine::Ref<CollectableHandler> pile{};
+    engine::Ref<engine::RectTransform> hudCanvas{};
+    engine::Ref<engine::RectTransform> hudBottomPanel{};
+};
+
+/// One step of a stage's build (see StageBuild).
+using StageInstaller = std::function<void(StageBuild& build)>;
+
+void InstallCore(StageBuild& build);
+void InstallPlayerSide(StageBuild& build);
+void InstallGrid(StageBuild& build);
+void InstallEffects(StageBuild& build);
+void InstallRoadLoop(StageBuild& build);
+void InstallCar(StageBuild& build);
+void InstallCollection(StageBuild& build);
+void InstallStageView(StageBuild& build);
+void InstallHud(StageBuild& build);
+void InstallUpgrades(StageBuild& build);
+void InstallEnding(StageBuild& build);
+void InstallDevTools(StageBuild& build);
+
+/// The installers of a stage of the game, in their order.
+std::vector<StageInstaller> GameStageInstallers();
+
+/// Builds a stage into `scene`: the grid (BuildStageGrid), then `installers` in order over one StageBuild.
+/// A refused stage builds nothing; its faults are in the result's `objects.faults`. The result's
+/// references stay valid for as long as the scene's objects live.
+StageBuild BuildStage(engine::Scene& scene, const StageDef& stage, const BreakableCatalog& breakables,
+                      const std::vector<StageInstaller>& installers, const EconomyContent* economy = nullptr,
+                      StageOptions options = {});
+
+} // namespace game
