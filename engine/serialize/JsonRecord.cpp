@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <iterator>
 
@@ -17,11 +16,6 @@ using nlohmann::ordered_json;
 namespace detail {
 
 namespace {
-
-// A double at or beyond this magnitude rounds to infinity as a float: FLT_MAX plus half its unit in
-// the last place (a tie rounds to even, which is infinity as FLT_MAX's significand is odd). Numbers
-// written as 3.4028235e38 lie above FLT_MAX but below this, so they still read back as FLT_MAX.
-constexpr double FLOAT_ROUNDING_LIMIT = static_cast<double>(FLT_MAX) + 0x1p103;
 
 std::string DescribeValue(const ordered_json& value) {
     switch (value.type()) {
@@ -198,7 +192,7 @@ float ReadFloat(const ordered_json& value, const JsonPath& path) {
     const double number = ReadDouble(value, path);
     // Parsed text is always finite; only an in-memory value can carry NaN or infinity, and it passes
     // through as it is.
-    if (std::isfinite(number) && std::fabs(number) >= FLOAT_ROUNDING_LIMIT) {
+    if (std::isfinite(number) && !RoundsToFiniteFloat(number)) {
         ThrowOutOfRange(path, value, "float");
     }
     return static_cast<float>(number);

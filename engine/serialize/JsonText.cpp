@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <vector>
+
 namespace engine {
 
 using nlohmann::ordered_json;
@@ -56,7 +58,81 @@ void AppendValue(const ordered_json& value, std::string& out) {
     }
 }
 
+/// Throws JsonError when text breaks limits. A scan of the bytes, strings skipped, so that a document
+/// nested a million deep or a payload of a million elements is refused before the parser builds it.
+/// Malformed text may scan oddly; the parser then reports it.
+void CheckLimits(std::string_view text, const JsonLimits& limits) {
+    if (text.size() > limits.maxBytes) {
+        throw JsonError(
+            fmt::format("JSON text of {} bytes is over the limit of {} bytes", text.size(), limits.maxBytes));
+    }
+    struct Open {
+        char bracket;
+        std::size_t line;
+        std::size_t column;
+        std::size_t separators;
+    };
+    std::vector<Open> open;
+    std::size_t line = 1;
+    std::size_t column = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (c == '\n') {
+            ++line;
+            column = 0;
+        } else {
+            ++column;
+        }
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '[':
+        case '{':
+            if (open.size() >= limits.maxDepth) {
+                throw JsonError(fmt::format("JSON nesting deeper than {} levels at line {}, column {}",
+                                            limits.maxDepth, line, column));
+            }
+            open.push_back({c, line, column, 0});
+            break;
+        case ']':
+        case '}':
+            if (!open.empty()) {
+                open.pop_back();
+            }
+            break;
+        case ',':
+            // n separators mean n + 1 entries.
+            if (!open.empty() && ++open.back().separators >= limits.maxEntries) {
+                const Open& container = open.back();
+                throw JsonError(fmt::format("JSON {} at line {}, column {} has more than {} entries",
+                                            container.bracket == '[' ? "array" : "object", container.line,
+                                            container.column, limits.maxEntries));
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
 } // namespace
+
+ordered_json ParseJsonText(std::string_view text, const JsonLimits& limits) {
+    CheckLimits(text, limits);
+    return ParseJsonText(text);
+}
 
 ordered_json ParseJsonText(std::string_view text) {
     // The component engine's files may start with a byte-order mark; it is not part of the JSON.

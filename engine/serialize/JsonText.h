@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,23 @@ namespace engine {
 /// Parses JSON text; a leading UTF-8 byte-order mark is skipped. Throws JsonError("JSON parse error:
 /// line L, column C: <reason>") for malformed text, invalid UTF-8 in strings and numbers beyond double.
 nlohmann::ordered_json ParseJsonText(std::string_view text);
+
+/// Bounds on a document from outside (content files, remote payloads), so a hostile or broken one gets
+/// an error instead of eating memory and time. The defaults leave room for the largest stage many times.
+struct JsonLimits {
+    /// Bytes of text, the byte-order mark included.
+    std::size_t maxBytes = std::size_t{4} << 20;
+    /// Arrays and objects open at once; the top level counts 1.
+    std::size_t maxDepth = 64;
+    /// Elements of one array or members of one object.
+    std::size_t maxEntries = 100000;
+};
+
+/// As ParseJsonText, after checking the text against limits without building anything: throws
+/// JsonError("JSON text of N bytes is over the limit of M bytes"), ("JSON nesting deeper than D levels
+/// at line L, column C") or ("JSON array at line L, column C has more than N entries"; "object" for an
+/// object, placed at its opening bracket).
+nlohmann::ordered_json ParseJsonText(std::string_view text, const JsonLimits& limits);
 
 /// Compact JSON text: members in the object's order, UTF-8 as is (no \u escapes for non-ASCII), no
 /// byte-order mark, every number in its shortest form that reads back to the same double (see

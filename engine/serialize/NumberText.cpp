@@ -1,5 +1,6 @@
 #include "engine/serialize/NumberText.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -32,7 +33,15 @@ bool SameBits(double a, double b) {
 constexpr int MIN_PLAIN_EXPONENT = -4;
 constexpr int MAX_PLAIN_EXPONENT = 15;
 
+// A double at or beyond this magnitude rounds to infinity as a float: FLT_MAX plus half its unit in the
+// last place (a tie rounds to even, which is infinity as FLT_MAX's significand is odd).
+constexpr double FLOAT_ROUNDING_LIMIT = static_cast<double>(FLT_MAX) + 0x1p103;
+
 } // namespace
+
+bool RoundsToFiniteFloat(double value) {
+    return std::isfinite(value) && std::fabs(value) < FLOAT_ROUNDING_LIMIT;
+}
 
 double ShortestFloatValue(float value) {
     if (!std::isfinite(value)) {

@@ -1,14 +1,57 @@
 #include "game/grid/RemoteLevelGridDataFetcher.h"
 
-#include "engine/log/Log.h"
-#include "engine/serialize/JsonRecord.h"
+#include "game/services/RemotePayload.h"
 
 #include <fmt/format.h>
 
-#include <exception>
-#include <stdexcept>
+#include <optional>
 
 namespace game {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+/// Member name of reader into field when present and readable; a missing one keeps the field's initial
+/// value, as the payload's format allows.
+template <class T, class Read>
+void ReadOptional(engine::JsonObjectReader& reader, std::string_view name, T& field, Read read) {
+    if (const Json* member = reader.Optional(name)) {
+        if (const auto value = read(*member, reader.PlaceOf(name))) {
+            field = *value;
+        }
+    }
+}
+
+/// One entry of the payload; unknown members are ignored.
+RemoteLevelGridData ReadEntry(const Json& json, const std::string& place, engine::JsonFaults& faults) {
+    RemoteLevelGridData entry;
+    engine::JsonObjectReader reader(json, place, faults);
+    ReadOptional(reader, "name", entry.name, [&](const Json& value, const std::string& at) {
+        return engine::ReadJsonString(value, at, faults);
+    });
+    if (const Json* layers = reader.Optional("gridLayerData")) {
+        engine::ReadJsonArray(*layers, reader.PlaceOf("gridLayerData"), faults, "an array",
+                              [&](const Json& value, const std::string& at) {
+                                  GridLayerData& layer = entry.gridLayerData.emplace_back();
+                                  engine::JsonObjectReader fields(value, at, faults);
+                                  ReadOptional(fields, "layerIndex", layer.layerIndex,
+                                               [&](const Json& v, const std::string& p) {
+                                                   return engine::ReadJsonInteger(v, p, faults);
+                                               });
+                                  const auto number = [&](const Json& v, const std::string& p) {
+                                      return engine::ReadJsonFloat(v, p, faults);
+                                  };
+                                  ReadOptional(fields, "maxHealthMultiplier", layer.maxHealthMultiplier,
+                                               number);
+                                  ReadOptional(fields, "collectableAmountMultiplier",
+                                               layer.collectableAmountMultiplier, number);
+                              });
+    }
+    return entry;
+}
+
+} // namespace
 
 // --- Processing ---
 
@@ -20,26 +63,28 @@ void RemoteLevelGridDataFetcher::ProcessRemoteData(const RemoteValueReader& remo
 }
 
 void RemoteLevelGridDataFetcher::ProcessRemotePayload(std::string_view payloadText) {
-    try {
-        const auto payload = engine::FromJsonText<RemoteLevelGridDataPayload>(payloadText);
-        for (size_t i = 0; i < payload.data.size(); ++i) {
-            const RemoteLevelGridData& entry = payload.data[i];
+    ReadRemotePayloadEntries(
+        payloadText, ERROR_PREFIX,
+        [this](const Json& json, const std::string& place, engine::JsonFaults& faults) {
+            const RemoteLevelGridData entry = ReadEntry(json, place, faults);
+            if (faults.Count() > 0) {
+                return;
+            }
             // A table with no name replaces nothing, and an empty one would fail every lookup of the stage
-            // it replaced: both are broken payloads, not tables to use.
+            // it replaced: both are broken entries, not tables to use.
             if (entry.name.empty()) {
-                throw std::runtime_error(fmt::format("data[{}] has no name", i));
+                faults.Add("", fmt::format("{} has no name", place));
+                return;
             }
             if (entry.gridLayerData.empty()) {
-                throw std::runtime_error(fmt::format("data[{}] ('{}') has no gridLayerData", i, entry.name));
+                faults.Add("", fmt::format("{} ('{}') has no gridLayerData", place, entry.name));
+                return;
             }
             LevelGridDataSO table;
             table.name = entry.name + "_remote";
             table.gridLayerData = entry.gridLayerData;
             StoreRemoteRecord(entry.name, std::move(table));
-        }
-    } catch (const std::exception& e) {
-        engine::Log::Error("{}{}", ERROR_PREFIX, e.what());
-    }
+        });
 }
 
 } // namespace game

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/serialize/RecordFields.h"
 #include "game/grid/LevelGridData.h"
 #include "game/services/BaseRemoteFetcher.h"
 
@@ -12,21 +11,12 @@ namespace game {
 
 // --- Remote payload ---
 
-/// One entry of the remote layer-table payload: the table that replaces the stage asset record `name`.
+/// One entry of the remote layer-table payload {"data": [{"name": "...", "gridLayerData": [{"layerIndex":
+/// 1, "maxHealthMultiplier": 1.5, "collectableAmountMultiplier": 1.2}]}]}: the table that replaces the
+/// stage asset record `name`. Unknown members are ignored, missing ones keep their initial values.
 struct RemoteLevelGridData {
     std::string name{};
     std::vector<GridLayerData> gridLayerData{};
-
-    RECORD_FIELDS(RemoteLevelGridData, name, gridLayerData)
-};
-
-/// The remote layer-table payload: {"data": [{"name": "...", "gridLayerData": [{"layerIndex": 1,
-/// "maxHealthMultiplier": 1.5, "collectableAmountMultiplier": 1.2}]}]}. Unknown members are ignored,
-/// missing ones keep their initial values.
-struct RemoteLevelGridDataPayload {
-    std::vector<RemoteLevelGridData> data{};
-
-    RECORD_FIELDS(RemoteLevelGridDataPayload, data)
 };
 
 // --- Fetcher ---
@@ -48,9 +38,10 @@ public:
     /// Reads the payload key through remoteValues and processes its text (ProcessRemotePayload).
     void ProcessRemoteData(const RemoteValueReader& remoteValues) override;
     /// Parses the payload and stores a table named entry name + "_remote" under each entry's name, in
-    /// order (a later entry of a name replaces an earlier one). A payload that cannot be parsed, or an
-    /// entry without a name or without layer entries, logs ERROR_PREFIX + why; entries stored before the
-    /// failure stay.
+    /// order (a later entry of a name replaces an earlier one). An entry with a member of the wrong type,
+    /// without a name or without layer entries is refused with an error line ERROR_PREFIX + why, and the
+    /// entries after it are still read; a payload that cannot be parsed logs ERROR_PREFIX + why and stores
+    /// nothing. Tables stored before stay.
     void ProcessRemotePayload(std::string_view payloadText);
 };
 

@@ -2,10 +2,6 @@
 
 namespace game {
 
-std::string ContentFault::ToString() const {
-    return place.empty() ? file + ": " + message : file + ": " + place + ": " + message;
-}
-
 engine::Vector2Int StageDef::CellAt(int32_t row, int32_t column) const {
     // The map reads like a picture of the city seen from above: top row north (highest y).
     const CellBounds bounds = Bounds();

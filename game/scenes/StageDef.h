@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/math/VectorInt.h"
+#include "engine/serialize/JsonFault.h"
 #include "engine/serialize/RecordFields.h"
 #include "game/grid/CollectableMeshType.h"
 #include "game/grid/LevelGridData.h"
@@ -12,18 +13,9 @@
 
 namespace game {
 
-/// One fault found in a content file: which file, where in it, and what was expected there.
-struct ContentFault {
-    std::string file{};
-    /// The field ("gridSide", "levelGridData.gridLayerData[1].layerIndex"), the map cell ("map row 3,
-    /// column 7") or empty when the fault concerns the whole file.
-    std::string place{};
-    std::string message{};
-
-    /// "file: place: message" (without the place when it is empty).
-    std::string ToString() const;
-    bool operator==(const ContentFault&) const = default;
-};
+/// One fault found in a content file: which file, where in it ("gridSide",
+/// "levelGridData.gridLayerData[1].layerIndex", "map row 3, column 7"), and what was expected there.
+using ContentFault = engine::JsonFault;
 
 /// A stage: a square city grid of `gridSide` cells per side around a centre square of `centreSide`,
 /// with the breakables of its map, its layer table and the debris set its city is drawn from. Filled

@@ -2,7 +2,7 @@
 
 #include "engine/files/FileSystem.h"
 #include "engine/files/RealFileSystem.h"
-#include "engine/serialize/JsonText.h"
+#include "engine/serialize/JsonReader.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <type_traits>
 
@@ -22,91 +23,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// --- Fault collection ---
-
-/// Where reading found values it could not take. The value checks skip those places, so that one
-/// fault is not reported twice (a gridSide that is a string is not also "out of range").
-class Unreadable {
-public:
-    void Add(std::string place) { places_.push_back(std::move(place)); }
-
-    /// The value at `place`, or a value holding it, could not be read.
-    bool Broken(std::string_view place) const {
-        return std::any_of(places_.begin(), places_.end(),
-                           [&](const std::string& p) { return p == place || Inside(place, p); });
-    }
-    /// Broken, or some value inside it could not be read.
-    bool Damaged(std::string_view place) const {
-        return Broken(place) || std::any_of(places_.begin(), places_.end(),
-                                            [&](const std::string& p) { return Inside(p, place); });
-    }
-
-private:
-    /// `inner` names a value within `outer` ("map[2]" within "map"; everything within the root "").
-    static bool Inside(std::string_view inner, std::string_view outer) {
-        if (outer.empty()) {
-            return true;
-        }
-        return inner.size() > outer.size() && inner.starts_with(outer) &&
-               (inner[outer.size()] == '.' || inner[outer.size()] == '[');
-    }
-
-    std::vector<std::string> places_;
-};
-
-class Faults {
-public:
-    Faults(std::string file, std::vector<ContentFault>& out) : file_(std::move(file)), out_(out) {}
-
-    /// A value that was checked and found wrong.
-    void Add(std::string place, std::string message) {
-        out_.push_back({file_, std::move(place), std::move(message)});
-    }
-    /// A value that could not be read at all: also remembered as unreadable.
-    void AddUnreadable(std::string place, std::string message) {
-        unreadable_.Add(place);
-        Add(std::move(place), std::move(message));
-    }
-    const Unreadable& unreadable() const { return unreadable_; }
-
-private:
-    std::string file_;
-    std::vector<ContentFault>& out_;
-    Unreadable unreadable_;
-};
-
-std::string Member(const std::string& place, std::string_view name) {
-    return place.empty() ? std::string(name) : place + "." + std::string(name);
-}
-std::string Element(const std::string& place, size_t index) {
-    return fmt::format("{}[{}]", place, index);
-}
-std::string Key(const std::string& place, const std::string& key) {
-    return fmt::format("{}[\"{}\"]", place, key);
-}
-
-/// A short description of a JSON value for "got ..." texts.
-std::string Describe(const Json& value) {
-    switch (value.type()) {
-    case Json::value_t::null:
-        return "null";
-    case Json::value_t::boolean:
-        return value.get<bool>() ? "true" : "false";
-    case Json::value_t::string: {
-        std::string text = value.get<std::string>();
-        if (text.size() > 40) {
-            text = text.substr(0, 37) + "...";
-        }
-        return fmt::format("the string \"{}\"", text);
-    }
-    case Json::value_t::object:
-        return "an object";
-    case Json::value_t::array:
-        return "an array";
-    default:
-        return fmt::format("the number {}", engine::DumpJsonText(value));
-    }
-}
+using engine::JsonFaults;
+using engine::JsonMember;
 
 std::string Quoted(std::string_view text) {
     return fmt::format("\"{}\"", text);
@@ -146,175 +64,80 @@ template <class T> std::string Expected() {
     }
 }
 
-void ExpectedGot(Faults& faults, const std::string& place, const std::string& expected, const Json& got) {
-    faults.AddUnreadable(place, fmt::format("expected {}, got {}", expected, Describe(got)));
+/// The names of an enumeration's values 0 to count - 1, made once.
+template <class E, class NameOf> const std::vector<std::string_view>& NamesOf(int32_t count, NameOf nameOf) {
+    static const std::vector<std::string_view> names = [&] {
+        std::vector<std::string_view> list;
+        for (int32_t i = 0; i < count; ++i) {
+            list.push_back(nameOf(static_cast<E>(i)));
+        }
+        return list;
+    }();
+    return names;
 }
 
-/// A case-insensitive match among names, for "did you mean" hints.
-template <class Names> std::string NearName(std::string_view name, const Names& names) {
-    const auto lower = [](std::string_view text) {
-        std::string out(text);
-        std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-        return out;
-    };
-    const std::string wanted = lower(name);
-    for (std::string_view candidate : names) {
-        if (lower(candidate) == wanted) {
-            return std::string(candidate);
-        }
-    }
-    return {};
-}
+template <class T> void Read(const Json& json, T& value, const std::string& place, JsonFaults& faults);
 
-template <class E, class Parse, class NameOf>
-void ReadEnum(const Json& json, E& value, const std::string& place, Faults& faults, int32_t count,
-              Parse parse, NameOf nameOf) {
-    if (json.is_number_integer()) {
-        // The integer form is what save files carry; accepted so that such records read back too.
-        const auto number = json.is_number_unsigned()
-                                ? static_cast<int64_t>(std::min<uint64_t>(
-                                      json.get<uint64_t>(), std::numeric_limits<int64_t>::max()))
-                                : json.get<int64_t>();
-        if (number < 0 || number >= count) {
-            faults.AddUnreadable(place, fmt::format("expected {} (or its value 0 to {}), got {}",
-                                                    Expected<E>(), count - 1, number));
-            return;
-        }
-        value = static_cast<E>(number);
+template <class R>
+void ReadRecord(const Json& json, R& record, const std::string& place, JsonFaults& faults) {
+    engine::JsonObjectReader object(json, place, faults);
+    if (!object.ok()) {
         return;
     }
-    if (!json.is_string()) {
-        ExpectedGot(faults, place, Expected<E>(), json);
-        return;
-    }
-    const std::string name = json.get<std::string>();
-    if (const auto parsed = parse(name)) {
-        value = *parsed;
-        return;
-    }
-    std::vector<std::string_view> names;
-    for (int32_t i = 0; i < count; ++i) {
-        names.push_back(nameOf(static_cast<E>(i)));
-    }
-    const std::string near = NearName(name, names);
-    faults.AddUnreadable(place,
-                         fmt::format("unknown name {}: expected {}{}", Quoted(name), Expected<E>(),
-                                     near.empty() ? "" : fmt::format(" (did you mean {}?)", Quoted(near))));
-}
-
-template <class T> void Read(const Json& json, T& value, const std::string& place, Faults& faults);
-
-template <class R> void ReadRecord(const Json& json, R& record, const std::string& place, Faults& faults) {
-    if (!json.is_object()) {
-        if (place.empty()) {
-            faults.AddUnreadable("", fmt::format("expected an object, got {}", Describe(json)));
-        } else {
-            ExpectedGot(faults, place, "an object", json);
-        }
-        return;
-    }
-    std::vector<std::string> names;
     R::EngineVisitRecordFields(record, [&](std::string_view name, auto& field) {
         using Field = std::decay_t<decltype(field)>;
-        names.emplace_back(name);
-        const auto found = json.find(std::string(name));
-        if (found == json.end()) {
-            faults.AddUnreadable(Member(place, name),
-                                 fmt::format("missing (expected {})", Expected<Field>()));
-        } else {
-            Read(*found, field, Member(place, name), faults);
+        if (const Json* member = object.Required(name, Expected<Field>())) {
+            Read(*member, field, object.PlaceOf(name), faults);
         }
     });
-    for (auto it = json.begin(); it != json.end(); ++it) {
-        if (std::find(names.begin(), names.end(), it.key()) == names.end()) {
-            std::string list;
-            for (const std::string& name : names) {
-                list += list.empty() ? name : ", " + name;
-            }
-            faults.Add(Member(place, it.key()), fmt::format("unknown field (expected one of: {})", list));
-        }
+    object.ReportUnknownFields();
+}
+
+/// Keeps value as it is when reading gave none.
+template <class T, class U> void Take(T& value, const std::optional<U>& read) {
+    if (read) {
+        value = static_cast<T>(*read);
     }
 }
 
-template <class T> void Read(const Json& json, T& value, const std::string& place, Faults& faults) {
+template <class T> void Read(const Json& json, T& value, const std::string& place, JsonFaults& faults) {
     if constexpr (std::is_same_v<T, bool>) {
-        if (!json.is_boolean()) {
-            ExpectedGot(faults, place, Expected<T>(), json);
-            return;
-        }
-        value = json.get<bool>();
+        Take(value, engine::ReadJsonBool(json, place, faults));
     } else if constexpr (std::is_same_v<T, int32_t>) {
-        if (!json.is_number_integer()) {
-            ExpectedGot(faults, place, Expected<T>(), json);
-            return;
-        }
-        const bool fits =
-            json.is_number_unsigned()
-                ? json.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
-                : json.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
-                      json.get<int64_t>() <= std::numeric_limits<int32_t>::max();
-        if (!fits) {
-            ExpectedGot(faults, place, "an integer within 32 bits", json);
-            return;
-        }
-        value = static_cast<int32_t>(json.get<int64_t>());
+        Take(value, engine::ReadJsonInteger(json, place, faults));
     } else if constexpr (std::is_same_v<T, float>) {
-        if (!json.is_number()) {
-            ExpectedGot(faults, place, Expected<T>(), json);
-            return;
-        }
-        const double number = json.get<double>();
-        if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) {
-            ExpectedGot(faults, place, "a number within the float range", json);
-            return;
-        }
-        value = static_cast<float>(number);
+        Take(value, engine::ReadJsonFloat(json, place, faults));
     } else if constexpr (std::is_same_v<T, std::string>) {
-        if (!json.is_string()) {
-            ExpectedGot(faults, place, Expected<T>(), json);
-            return;
-        }
-        value = json.get<std::string>();
+        Take(value, engine::ReadJsonString(json, place, faults));
     } else if constexpr (std::is_same_v<T, CollectableMeshType>) {
-        ReadEnum(json, value, place, faults, COLLECTABLE_MESH_TYPE_COUNT, ParseCollectableMeshType,
-                 CollectableMeshTypeName);
+        Take(value, engine::ReadJsonEnumerator(
+                        json, place, faults, NamesOf<T>(COLLECTABLE_MESH_TYPE_COUNT, CollectableMeshTypeName),
+                        Expected<T>()));
     } else if constexpr (std::is_same_v<T, DebrisSet>) {
-        ReadEnum(json, value, place, faults, DEBRIS_SET_COUNT, ParseDebrisSet, DebrisSetName);
+        Take(value, engine::ReadJsonEnumerator(json, place, faults,
+                                               NamesOf<T>(DEBRIS_SET_COUNT, DebrisSetName), Expected<T>()));
     } else if constexpr (IS_VECTOR<T>) {
-        if (!json.is_array()) {
-            ExpectedGot(faults, place, Expected<T>(), json);
-            return;
+        T list;
+        if (engine::ReadJsonArray(json, place, faults, Expected<T>(),
+                                  [&](const Json& element, const std::string& elementPlace) {
+                                      Read(element, list.emplace_back(), elementPlace, faults);
+                                  })) {
+            value = std::move(list);
         }
-        T list(json.size());
-        for (size_t i = 0; i < json.size(); ++i) {
-            Read(json[i], list[i], Element(place, i), faults);
-        }
-        value = std::move(list);
     } else if constexpr (IS_STRING_MAP<T>) {
         if (!json.is_object()) {
-            ExpectedGot(faults, place, Expected<T>(), json);
+            faults.ExpectedGot(place, Expected<T>(), json);
             return;
         }
         T map;
         for (auto it = json.begin(); it != json.end(); ++it) {
             typename T::mapped_type element{};
-            Read(it.value(), element, Key(place, it.key()), faults);
+            Read(it.value(), element, engine::JsonKey(place, it.key()), faults);
             map.insert_or_assign(it.key(), std::move(element));
         }
         value = std::move(map);
     } else {
         ReadRecord(json, value, place, faults);
-    }
-}
-
-/// Parses text into json; a parse failure is one fault for the whole file.
-bool ParseText(std::string_view text, Json& json, Faults& faults) {
-    try {
-        json = engine::ParseJsonText(text);
-        return true;
-    } catch (const engine::JsonError& error) {
-        faults.Add("", error.what());
-        return false;
     }
 }
 
@@ -326,8 +149,8 @@ bool IsKindId(std::string_view id) {
     });
 }
 
-void CheckCatalog(const BreakableCatalog& catalog, Faults& faults, const Unreadable& unreadable) {
-    if (unreadable.Broken("kinds")) {
+void CheckCatalog(const BreakableCatalog& catalog, JsonFaults& faults) {
+    if (faults.Broken("kinds")) {
         return;
     }
     if (catalog.kinds.empty()) {
@@ -337,52 +160,53 @@ void CheckCatalog(const BreakableCatalog& catalog, Faults& faults, const Unreada
     std::map<std::string, size_t> firstIndex;
     for (size_t i = 0; i < catalog.kinds.size(); ++i) {
         const BreakableKindDef& kind = catalog.kinds[i];
-        const std::string read = Element("kinds", i); // where reading put its faults
-        if (unreadable.Broken(read)) {
+        const std::string read = engine::JsonElement("kinds", i); // where reading put its faults
+        if (faults.Broken(read)) {
             continue;
         }
-        const auto readable = [&](const char* field) { return !unreadable.Broken(Member(read, field)); };
+        const auto readable = [&](const char* field) { return !faults.Broken(JsonMember(read, field)); };
         const std::string at =
             kind.id.empty() || !readable("id") ? read : fmt::format("kinds[{}] ({})", i, kind.id);
         if (readable("id")) {
             if (!IsKindId(kind.id)) {
-                faults.Add(Member(at, "id"),
+                faults.Add(JsonMember(at, "id"),
                            fmt::format("expected a name of lower-case letters, digits and '_', got {}",
                                        Quoted(kind.id)));
             } else if (const auto [it, fresh] = firstIndex.emplace(kind.id, i); !fresh) {
-                faults.Add(Member(at, "id"), fmt::format("duplicate id {} (first used by kinds[{}])",
-                                                         Quoted(kind.id), it->second));
+                faults.Add(JsonMember(at, "id"), fmt::format("duplicate id {} (first used by kinds[{}])",
+                                                             Quoted(kind.id), it->second));
             }
         }
         if (readable("maxHealth") && !(kind.maxHealth > 0)) {
-            faults.Add(Member(at, "maxHealth"),
+            faults.Add(JsonMember(at, "maxHealth"),
                        fmt::format("expected a number above 0, got {}", kind.maxHealth));
         }
         if (readable("collectableAmount") && kind.collectableAmount < 0) {
-            faults.Add(Member(at, "collectableAmount"),
+            faults.Add(JsonMember(at, "collectableAmount"),
                        fmt::format("expected 0 or more, got {}", kind.collectableAmount));
         }
         if (readable("collectablePrice") && kind.collectablePrice < 0) {
-            faults.Add(Member(at, "collectablePrice"),
+            faults.Add(JsonMember(at, "collectablePrice"),
                        fmt::format("expected 0 or more, got {}", kind.collectablePrice));
         } else if (readable("collectablePrice") && readable("coin") && kind.coin &&
                    kind.collectablePrice == 0) {
-            faults.Add(Member(at, "collectablePrice"),
+            faults.Add(JsonMember(at, "collectablePrice"),
                        "expected more than 0: a coin object pays this much gold on every hit");
         }
         if (readable("damageStages") && (kind.damageStages < 1 || kind.damageStages > 8)) {
-            faults.Add(Member(at, "damageStages"),
+            faults.Add(JsonMember(at, "damageStages"),
                        fmt::format("expected 1 to 8 stage models, got {}", kind.damageStages));
         }
         for (const auto& [name, angle] : {std::pair{"minRandomAngle", kind.minRandomAngle},
                                           std::pair{"maxRandomAngle", kind.maxRandomAngle}}) {
             if (readable(name) && (angle < -360 || angle > 360)) {
-                faults.Add(Member(at, name), fmt::format("expected degrees from -360 to 360, got {}", angle));
+                faults.Add(JsonMember(at, name),
+                           fmt::format("expected degrees from -360 to 360, got {}", angle));
             }
         }
         if (readable("minRandomAngle") && readable("maxRandomAngle") &&
             kind.minRandomAngle > kind.maxRandomAngle) {
-            faults.Add(Member(at, "maxRandomAngle"),
+            faults.Add(JsonMember(at, "maxRandomAngle"),
                        fmt::format("expected at least minRandomAngle ({}), got {}", kind.minRandomAngle,
                                    kind.maxRandomAngle));
         }
@@ -393,9 +217,8 @@ void CheckCatalog(const BreakableCatalog& catalog, Faults& faults, const Unreada
 
 class StageChecker {
 public:
-    StageChecker(const StageDef& stage, const BreakableCatalog* breakables, Faults& faults,
-                 const Unreadable& unreadable)
-        : stage_(stage), breakables_(breakables), faults_(faults), unreadable_(unreadable) {}
+    StageChecker(const StageDef& stage, const BreakableCatalog* breakables, JsonFaults& faults)
+        : stage_(stage), breakables_(breakables), faults_(faults) {}
 
     void Run() {
         if (Readable("name") && stage_.name.empty()) {
@@ -403,8 +226,8 @@ public:
         }
         const bool geometry = CheckGeometry();
         // Characters can only be judged against a legend whose every key was read.
-        const bool legend = Readable("legend") && CheckLegend() && !unreadable_.Damaged("legend");
-        if (!unreadable_.Damaged("map")) {
+        const bool legend = Readable("legend") && CheckLegend() && !faults_.Damaged("legend");
+        if (!faults_.Damaged("map")) {
             CheckMap(geometry, legend);
         }
         if (Readable("levelGridData")) {
@@ -413,7 +236,7 @@ public:
     }
 
 private:
-    bool Readable(std::string_view place) const { return !unreadable_.Broken(place); }
+    bool Readable(std::string_view place) const { return !faults_.Broken(place); }
 
     bool CheckGeometry() {
         if (!Readable("gridSide") || !Readable("centreSide")) {
@@ -453,7 +276,7 @@ private:
     bool CheckLegend() {
         bool charactersUsable = true;
         for (const auto& [key, kindId] : stage_.legend) {
-            const std::string at = Key("legend", key);
+            const std::string at = engine::JsonKey("legend", key);
             if (key.size() != 1 || std::isgraph(static_cast<unsigned char>(key[0])) == 0) {
                 faults_.Add(at, "expected a single visible character as the key");
                 charactersUsable = false;
@@ -570,11 +393,11 @@ private:
         int32_t lowest = std::numeric_limits<int32_t>::max();
         for (size_t i = 0; i < table.gridLayerData.size(); ++i) {
             const GridLayerData& entry = table.gridLayerData[i];
-            const std::string at = Element(entries, i);
-            if (Readable(Member(at, "layerIndex"))) {
+            const std::string at = engine::JsonElement(entries, i);
+            if (Readable(JsonMember(at, "layerIndex"))) {
                 if (entry.layerIndex < 1) {
                     faults_.Add(
-                        Member(at, "layerIndex"),
+                        JsonMember(at, "layerIndex"),
                         fmt::format("expected 1 or more (layer 1 is the ring touching the centre), got {}",
                                     entry.layerIndex));
                 }
@@ -583,13 +406,14 @@ private:
             for (const auto& [name, value] :
                  {std::pair{"maxHealthMultiplier", entry.maxHealthMultiplier},
                   std::pair{"collectableAmountMultiplier", entry.collectableAmountMultiplier}}) {
-                if (Readable(Member(at, name)) && !(value > 0)) {
-                    faults_.Add(Member(at, name), fmt::format("expected a number above 0, got {}", value));
+                if (Readable(JsonMember(at, name)) && !(value > 0)) {
+                    faults_.Add(JsonMember(at, name),
+                                fmt::format("expected a number above 0, got {}", value));
                 }
             }
         }
         // An entry whose layer could not be read might have been the one for layer 1.
-        if (lowest > 1 && !unreadable_.Damaged(entries)) {
+        if (lowest > 1 && !faults_.Damaged(entries)) {
             faults_.Add(entries,
                         fmt::format("expected an entry for layer 1: the lowest layerIndex is {}, so the "
                                     "rings below it would find no entry",
@@ -599,21 +423,19 @@ private:
 
     const StageDef& stage_;
     const BreakableCatalog* breakables_;
-    Faults& faults_;
-    const Unreadable& unreadable_;
+    JsonFaults& faults_;
 };
 
-std::string ReadFile(const std::string& path, engine::FileSystem& files, Faults& faults, bool& readable) {
+/// The text of a file; a file that cannot be read is one fault for the whole file, and gives none.
+std::optional<std::string> ReadFile(const std::string& path, engine::FileSystem& files, JsonFaults& faults) {
     try {
-        readable = true;
         return files.ReadAllText(path);
     } catch (const engine::FileError& error) {
         faults.Add("", error.what());
     } catch (const std::exception& error) {
         faults.Add("", fmt::format("could not read the file: {}", error.what()));
     }
-    readable = false;
-    return {};
+    return std::nullopt;
 }
 
 } // namespace
@@ -622,13 +444,13 @@ std::string ReadFile(const std::string& path, engine::FileSystem& files, Faults&
 
 BreakableCatalogLoadResult ParseBreakableCatalog(std::string_view text, const std::string& file) {
     BreakableCatalogLoadResult result;
-    Faults faults(file, result.faults);
-    Json json;
-    if (!ParseText(text, json, faults)) {
+    JsonFaults faults(file, result.faults);
+    const std::optional<Json> json = engine::ParseJsonDocument(text, faults);
+    if (!json) {
         return result;
     }
-    ReadRecord(json, result.catalog, "", faults);
-    CheckCatalog(result.catalog, faults, faults.unreadable());
+    ReadRecord(*json, result.catalog, "", faults);
+    CheckCatalog(result.catalog, faults);
     return result;
 }
 
@@ -638,13 +460,13 @@ StageLoadResult ParseStage(std::string_view text, const std::string& file,
     if (breakables != nullptr) {
         result.breakables = *breakables;
     }
-    Faults faults(file, result.faults);
-    Json json;
-    if (!ParseText(text, json, faults)) {
+    JsonFaults faults(file, result.faults);
+    const std::optional<Json> json = engine::ParseJsonDocument(text, faults);
+    if (!json) {
         return result;
     }
-    ReadRecord(json, result.stage, "", faults);
-    StageChecker(result.stage, breakables, faults, faults.unreadable()).Run();
+    ReadRecord(*json, result.stage, "", faults);
+    StageChecker(result.stage, breakables, faults).Run();
     return result;
 }
 
@@ -652,17 +474,16 @@ StageLoadResult ParseStage(std::string_view text, const std::string& file,
 
 std::vector<ContentFault> ValidateBreakableCatalog(const BreakableCatalog& catalog, const std::string& file) {
     std::vector<ContentFault> out;
-    Faults faults(file, out);
-    CheckCatalog(catalog, faults, Unreadable{});
+    JsonFaults faults(file, out);
+    CheckCatalog(catalog, faults);
     return out;
 }
 
 std::vector<ContentFault> ValidateStage(const StageDef& stage, const BreakableCatalog* breakables,
                                         const std::string& file) {
     std::vector<ContentFault> out;
-    Faults faults(file, out);
-    const Unreadable nothingUnreadable;
-    StageChecker(stage, breakables, faults, nothingUnreadable).Run();
+    JsonFaults faults(file, out);
+    StageChecker(stage, breakables, faults).Run();
     return out;
 }
 
@@ -675,10 +496,9 @@ std::string BreakableCatalogPathFor(const std::string& stagePath) {
 
 BreakableCatalogLoadResult LoadBreakableCatalog(const std::string& path, engine::FileSystem& files) {
     BreakableCatalogLoadResult result;
-    Faults faults(path, result.faults);
-    bool readable = false;
-    const std::string text = ReadFile(path, files, faults, readable);
-    return readable ? ParseBreakableCatalog(text, path) : result;
+    JsonFaults faults(path, result.faults);
+    const std::optional<std::string> text = ReadFile(path, files, faults);
+    return text ? ParseBreakableCatalog(*text, path) : result;
 }
 
 BreakableCatalogLoadResult LoadBreakableCatalog(const std::string& path) {
@@ -686,17 +506,21 @@ BreakableCatalogLoadResult LoadBreakableCatalog(const std::string& path) {
     return LoadBreakableCatalog(path, files);
 }
 
-StageLoadResult LoadStage(const std::string& path, engine::FileSystem& files) {
-    const BreakableCatalogLoadResult catalog = LoadBreakableCatalog(BreakableCatalogPathFor(path), files);
+StageLoadResult LoadStage(const std::string& path, const BreakableCatalogLoadResult& catalog,
+                          engine::FileSystem& files) {
     StageLoadResult result;
-    Faults faults(path, result.faults);
-    bool readable = false;
-    const std::string text = ReadFile(path, files, faults, readable);
-    if (readable) {
+    JsonFaults faults(path, result.faults);
+    if (const std::optional<std::string> text = ReadFile(path, files, faults)) {
         // Against a faulty catalog the legend's kinds cannot be judged; its own faults say why.
-        result = ParseStage(text, path, catalog.ok() ? &catalog.catalog : nullptr);
+        result = ParseStage(*text, path, catalog.ok() ? &catalog.catalog : nullptr);
     }
     result.breakables = catalog.catalog;
+    return result;
+}
+
+StageLoadResult LoadStage(const std::string& path, engine::FileSystem& files) {
+    const BreakableCatalogLoadResult catalog = LoadBreakableCatalog(BreakableCatalogPathFor(path), files);
+    StageLoadResult result = LoadStage(path, catalog, files);
     result.faults.insert(result.faults.begin(), catalog.faults.begin(), catalog.faults.end());
     return result;
 }
@@ -704,6 +528,10 @@ StageLoadResult LoadStage(const std::string& path, engine::FileSystem& files) {
 StageLoadResult LoadStage(const std::string& path) {
     engine::RealFileSystem files;
     return LoadStage(path, files);
+}
+
+ContentFault UncheckedLegendFault(const std::string& stagePath, const std::string& catalogPath) {
+    return {stagePath, "legend", fmt::format("not checked: {} has faults", catalogPath)};
 }
 
 std::vector<std::string> ListStageFiles(const std::string& folder) {
@@ -730,15 +558,9 @@ bool ValidateStageFiles(const std::vector<std::string>& paths, std::ostream& out
         }
         const BreakableCatalogLoadResult& catalog = found->second;
 
-        std::vector<ContentFault> faults;
-        Faults stageFaults(path, faults);
-        bool readable = false;
-        const std::string text = ReadFile(path, files, stageFaults, readable);
-        if (readable) {
-            faults = ParseStage(text, path, catalog.ok() ? &catalog.catalog : nullptr).faults;
-        }
+        std::vector<ContentFault> faults = LoadStage(path, catalog, files).faults;
         if (faults.empty() && !catalog.ok()) {
-            faults.push_back({path, "legend", fmt::format("not checked: {} has faults", catalogPath)});
+            faults.push_back(UncheckedLegendFault(path, catalogPath));
         }
         if (faults.empty()) {
             out << "OK " << path << '\n';

@@ -69,10 +69,18 @@ std::string BreakableCatalogPathFor(const std::string& stagePath);
 BreakableCatalogLoadResult LoadBreakableCatalog(const std::string& path, engine::FileSystem& files);
 /// As LoadBreakableCatalog(path, files) on the real file system.
 BreakableCatalogLoadResult LoadBreakableCatalog(const std::string& path);
-/// Reads and checks a stage file and its breakables file (BreakableCatalogPathFor) through `files`.
+/// Reads and checks a stage file through `files` against a breakables file already read: the result holds
+/// its catalog and the stage file's own faults (a faulty catalog leaves the legend's kinds unchecked, see
+/// UncheckedLegendFault).
+StageLoadResult LoadStage(const std::string& path, const BreakableCatalogLoadResult& catalog,
+                          engine::FileSystem& files);
+/// Reads and checks a stage file and its breakables file (BreakableCatalogPathFor) through `files`; the
+/// breakables file's faults come first.
 StageLoadResult LoadStage(const std::string& path, engine::FileSystem& files);
 /// As LoadStage(path, files) on the real file system.
 StageLoadResult LoadStage(const std::string& path);
+/// The fault that says a stage's legend was not checked because its breakables file has faults.
+ContentFault UncheckedLegendFault(const std::string& stagePath, const std::string& catalogPath);
 /// The stage files ("*.json") directly in `folder`, sorted by name; empty for a missing folder.
 std::vector<std::string> ListStageFiles(const std::string& folder);
 /// Loads every stage file and prints "OK <file>" for each good one and one line per fault otherwise (the

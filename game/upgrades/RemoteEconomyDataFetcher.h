@@ -1,33 +1,23 @@
 #pragma once
 
-#include "engine/serialize/RecordFields.h"
 #include "game/services/BaseRemoteFetcher.h"
 #include "game/upgrades/UpgradeEconomyDataSO.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace game {
 
 // --- Remote payload ---
 
-/// One entry of the remote economy payload: the new prices of the economy record `name`.
+/// One entry of the remote economy payload {"data": [{"name": "AddEconomy", "cost": 12, "multiplier":
+/// 1.2}]}: the new prices of the economy record `name`. Unknown members are ignored, missing ones keep
+/// their initial values (and are then refused).
 struct RemoteEconomyData {
     std::string name{};
     int32_t cost = 0;
     float multiplier = 0;
-
-    RECORD_FIELDS(RemoteEconomyData, name, cost, multiplier)
-};
-
-/// The remote economy payload: {"data": [{"name": "AddEconomy", "cost": 12, "multiplier": 1.2}]}.
-/// Unknown members are ignored, missing ones keep their initial values (and are then refused).
-struct RemoteEconomyDataPayload {
-    std::vector<RemoteEconomyData> data{};
-
-    RECORD_FIELDS(RemoteEconomyDataPayload, data)
 };
 
 // --- Fetcher ---
@@ -49,9 +39,10 @@ public:
     /// Reads the payload key through remoteValues and processes its text (ProcessRemotePayload).
     void ProcessRemoteData(const RemoteValueReader& remoteValues) override;
     /// Parses the payload and stores a record named entry name + "_remote" under each entry's name, in
-    /// order (a later entry of a name replaces an earlier one). A payload that cannot be parsed, or an
-    /// entry without a name, with a cost below 1 or a multiplier that is not a positive number, logs
-    /// ERROR_PREFIX + why; entries stored before the failure stay.
+    /// order (a later entry of a name replaces an earlier one). An entry with a member of the wrong type,
+    /// without a name, with a cost below 1 or a multiplier that is not a positive number is refused with
+    /// an error line ERROR_PREFIX + why, and the entries after it are still read; a payload that cannot be
+    /// parsed logs ERROR_PREFIX + why and stores nothing. Records stored before stay.
     void ProcessRemotePayload(std::string_view payloadText);
 };
 

@@ -108,18 +108,23 @@ TEST_F(RemoteLevelGridDataFetcherTest, ABrokenPayloadLogsItsErrorAndKeepsWhatWas
     }
 }
 
-TEST_F(RemoteLevelGridDataFetcherTest, EntriesBeforeABrokenOneStayAndAnEmptyObjectHoldsNone) {
-    LogCapture log;
+TEST_F(RemoteLevelGridDataFetcherTest, ARefusedEntryCostsOnlyItselfAndAnEmptyObjectHoldsNone) {
+    LogCapture log(LogLevel::Error);
     fetcher->ProcessRemotePayload("{}");
     EXPECT_TRUE(fetcher->remoteDataDict().empty());
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 
     fetcher->ProcessRemotePayload(R"({"data": [{"name": "First", "gridLayerData": [{"layerIndex": 1}]},
                                                {"name": "", "gridLayerData": [{"layerIndex": 1}]},
+                                               {"name": "Typed", "gridLayerData": [{"layerIndex": "1"}]},
                                                {"name": "Third", "gridLayerData": [{"layerIndex": 1}]}]})");
     EXPECT_EQ(fetcher->remoteDataDict().count("First"), 1u);
-    EXPECT_EQ(fetcher->remoteDataDict().count("Third"), 0u);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "RemoteLevelGridDataFetcher errored out: data[1] has no name"));
+    EXPECT_EQ(fetcher->remoteDataDict().count("Typed"), 0u);
+    EXPECT_EQ(fetcher->remoteDataDict().count("Third"), 1u);
+    EXPECT_EQ(log.Messages(),
+              (std::vector<std::string>{"RemoteLevelGridDataFetcher errored out: data[1] has no name",
+                                        "RemoteLevelGridDataFetcher errored out: data[2].gridLayerData[0]."
+                                        "layerIndex: expected an integer, got the string \"1\""}));
 }
 
 TEST_F(RemoteLevelGridDataFetcherTest, CallbacksRunOnceAfterProcessingAndNeverWithoutAFetcher) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using namespace engine;
 using game::RemoteEconomyDataFetcher;
@@ -46,7 +47,7 @@ TEST_F(RemoteEconomyDataFetcherTest, EachEntryBecomesARecordNamedRemoteAndALater
     EXPECT_EQ(record.cost, 8) << "a failed lookup leaves the record as it was";
 }
 
-TEST(RemoteEconomyDataFetcher, ABrokenPayloadLogsTheErrorAndKeepsTheEntriesBeforeIt) {
+TEST(RemoteEconomyDataFetcher, ABrokenPayloadOrEntryLogsTheErrorAndKeepsTheOtherEntries) {
     struct Case {
         const char* payload;
         const char* why;
@@ -60,8 +61,9 @@ TEST(RemoteEconomyDataFetcher, ABrokenPayloadLogsTheErrorAndKeepsTheEntriesBefor
         {R"({"data": [{"name": "AddEconomy", "cost": 12, "multiplier": -1}]})",
          "data[0] ('AddEconomy') has multiplier -1, expected a number above 0", 0},
         {R"({"data": [{"name": "AddEconomy", "cost": 12)", "JSON parse error", 0},
-        {R"({"data": {"name": "AddEconomy"}})", "JSON type mismatch at 'data': expected array, got object",
-         0},
+        {R"({"data": {"name": "AddEconomy"}})", "data: expected an array, got an object", 0},
+        {R"({"data": [{"name": "AddEconomy", "cost": "12", "multiplier": 1}]})",
+         "data[0].cost: expected an integer, got the string \"12\"", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.payload);
@@ -73,6 +75,43 @@ TEST(RemoteEconomyDataFetcher, ABrokenPayloadLogsTheErrorAndKeepsTheEntriesBefor
             log.Contains(LogLevel::Error, std::string("RemoteEconomyDataFetcher errored out: ") + c.why));
         EXPECT_EQ(fetcher->remoteDataDict().size(), c.kept);
     }
+}
+
+TEST_F(RemoteEconomyDataFetcherTest, ARefusedEntryCostsOnlyItselfAndTheEntriesAfterItAreRead) {
+    LogCapture log(LogLevel::Error);
+    fetcher->ProcessRemotePayload(R"({"data": [
+        {"name": "AddEconomy", "cost": 12, "multiplier": 1},
+        {"cost": 3, "multiplier": 1},
+        {"name": "MergeEconomy", "cost": 0, "multiplier": 1},
+        {"name": "SpeedEconomy", "cost": 5, "multiplier": 0},
+        {"name": "CapacityEconomy", "cost": 7, "multiplier": "x"},
+        {"name": "CapacityEconomy", "cost": 6, "multiplier": 1.5}]})");
+    EXPECT_EQ(
+        log.Messages(),
+        (std::vector<std::string>{
+            "RemoteEconomyDataFetcher errored out: data[1] has no name",
+            "RemoteEconomyDataFetcher errored out: data[2] ('MergeEconomy') has cost 0, expected 1 or more",
+            "RemoteEconomyDataFetcher errored out: data[3] ('SpeedEconomy') has multiplier 0, expected a "
+            "number above 0",
+            "RemoteEconomyDataFetcher errored out: data[4].multiplier: expected a number, got the string "
+            "\"x\""}));
+    ASSERT_EQ(fetcher->remoteDataDict().size(), 2u);
+    UpgradeEconomyDataSO record;
+    ASSERT_TRUE(RemoteEconomyDataFetcher::TryGetRemoteValue("CapacityEconomy", record));
+    EXPECT_EQ(record.cost, 6);
+    EXPECT_FLOAT_EQ(record.multiplier, 1.5f);
+    EXPECT_TRUE(RemoteEconomyDataFetcher::TryGetRemoteValue("AddEconomy", record));
+}
+
+TEST_F(RemoteEconomyDataFetcherTest, AHostilePayloadIsOneClearErrorAndStoresNothing) {
+    const std::string deep = R"({"data": [)" + std::string(100000, '[') + std::string(100000, ']') + "]}";
+    LogCapture log;
+    fetcher->ProcessRemotePayload(deep);
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error,
+                     "RemoteEconomyDataFetcher errored out: JSON nesting deeper than 64 levels at line 1"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(fetcher->remoteDataDict().empty());
 }
 
 TEST_F(RemoteEconomyDataFetcherTest, DevelopmentBuildsReadTheDebugKeyAndLogEachEntry) {
