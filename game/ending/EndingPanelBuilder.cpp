@@ -11,6 +11,7 @@
 #include "game/ending/GameCanvasManager.h"
 #include "game/ending/LevelPassedAnimation.h"
 #include "game/ending/UiParticleEffect.h"
+#include "game/presentation/ButtonSoundPlayer.h"
 #include "game/services/Logger.h"
 #include "game/toolkit/CanvasVisibilityController.h"
 
@@ -176,6 +177,7 @@ EndingController* BuildEndingPanel(Scene& scene) {
                                               {0.5f, 0}, {0.5f, 0.5f}, {0, 100}, {320, 100});
     AddImage(buttonRect, GO);
     auto* button = buttonRect.sceneObject().AddComponent<Button>();
+    buttonRect.sceneObject().AddComponent<ButtonSoundPlayer>(ButtonSoundPlayer::ButtonSoundType::Open);
     AddText(Fill(scene, "Label", buttonRect.transform()), "Next city", 38, TextAnchor::MiddleCenter, WHITE);
 
     UiParticleEffect& titleConfetti = AddTitleConfetti(scene, card);

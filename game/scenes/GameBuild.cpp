@@ -6,6 +6,7 @@
 #include "game/flow/EntrySceneHandler.h"
 #include "game/flow/SceneLoaders.h"
 #include "game/persistence/GameVersionHandler.h"
+#include "game/scenes/GameContent.h"
 #include "game/scenes/StageLoader.h"
 #include "game/services/Analytics.h"
 #include "game/upgrades/EconomyContent.h"
@@ -27,13 +28,6 @@ void LogFaults(const std::vector<ContentFault>& faults) {
     for (const ContentFault& fault : faults) {
         Log::Error("{}", fault.ToString());
     }
-}
-
-/// The economy tables of the run, read once; a broken file gives its faults and the built-in values.
-std::shared_ptr<const EconomyContent> LoadEconomy(const std::string& contentFolder) {
-    auto economy = std::make_shared<EconomyContent>(LoadEconomyContent(JoinPath(contentFolder, "economy.json")));
-    LogFaults(economy->faults);
-    return economy;
 }
 
 } // namespace
@@ -60,33 +54,25 @@ engine::SceneBuilder MakeStageSceneBuilder(StageDef stage, BreakableCatalog brea
 }
 
 GameBuild MakeGameBuild(const std::string& contentFolder, const StageOptions& options) {
+    auto content = std::make_shared<GameContent>(LoadGameContent(contentFolder));
+    LogFaults(content->faults);
     GameBuild build;
     build.scenes.push_back(MakeEntrySceneBuilder());
-    build.economy = LoadEconomy(contentFolder);
-    const std::string stagesFolder = JoinPath(contentFolder, "stages");
-    const std::vector<std::string> files = ListStageFiles(stagesFolder);
-    if (files.empty()) {
-        Log::Error("No stage files in '{}'", stagesFolder);
-        build.complete = false;
+    build.complete = content->complete;
+    // The stages share the run's economy: one read, one record, whatever stage is open.
+    build.economy = std::shared_ptr<const EconomyContent>(content, &content->economy);
+    for (const StageContent& stage : content->stages) {
+        build.stageFiles.push_back(stage.file);
+        build.scenes.push_back(MakeStageSceneBuilder(stage.stage, content->breakables, build.economy, options));
     }
-    for (const std::string& file : files) {
-        StageLoadResult loaded = LoadStage(file);
-        if (!loaded.ok()) {
-            Log::Error("Stage file '{}' is broken and left out of the game:", file);
-            LogFaults(loaded.faults);
-            build.complete = false;
-            continue;
-        }
-        build.stageFiles.push_back(file);
-        build.scenes.push_back(
-            MakeStageSceneBuilder(std::move(loaded.stage), std::move(loaded.breakables), build.economy, options));
-    }
+    build.content = std::move(content);
     return build;
 }
 
 bool MakeSingleStageScene(const std::string& stageFile, const GameBuild& build, engine::SceneBuilder& out,
                           const StageOptions& options) {
-    StageLoadResult loaded = LoadStage(stageFile);
+    StageLoadResult loaded =
+        build.content != nullptr ? LoadExtraStage(*build.content, stageFile) : LoadStage(stageFile);
     if (!loaded.ok()) {
         Log::Error("Stage file '{}' is broken:", stageFile);
         LogFaults(loaded.faults);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Scene.h"
+#include "game/scenes/GameContent.h"
 #include "game/scenes/StageBuild.h"
 
 #include <memory>
@@ -20,7 +21,9 @@ struct GameBuild {
     std::vector<std::string> stageFiles;
     /// Whether every stage file was good; broken ones are left out of the build with their faults logged.
     bool complete = true;
-    /// The economy tables every stage of the run is priced from.
+    /// The content the build was made from, read once for the run.
+    std::shared_ptr<const GameContent> content;
+    /// The economy tables every stage of the run is priced from (the content's).
     std::shared_ptr<const EconomyContent> economy;
 };
 
@@ -29,8 +32,8 @@ engine::SceneBuilder MakeStageSceneBuilder(StageDef stage, BreakableCatalog brea
                                            std::shared_ptr<const EconomyContent> economy,
                                            const StageOptions& options = {});
 
-/// Reads the content folder once: its economy.json, and every stage file in its stages/ (sorted by name)
-/// with its breakables file.
+/// Reads the content folder once (LoadGameContent: breakables, economy, every stage file in stages/ sorted
+/// by name), logs its faults as errors, and makes the build list of its good stages.
 GameBuild MakeGameBuild(const std::string& contentFolder, const StageOptions& options = {});
 
 /// A scene outside the build list that opens one stage file, priced like `build`'s stages; refused (false,

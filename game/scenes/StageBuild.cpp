@@ -1,6 +1,8 @@
 #include "game/scenes/StageBuild.h"
 
 #include "engine/core/Assert.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSynth.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -26,6 +28,7 @@
 #include "game/hud/HudBuilder.h"
 #include "game/persistence/LevelProgressSaver.h"
 #include "game/presentation/AudioManager.h"
+#include "game/presentation/GlobalAudioManager.h"
 #include "game/presentation/CameraController.h"
 #include "game/presentation/CameraManager.h"
 #include "game/presentation/InputManager.h"
@@ -81,10 +84,13 @@ void InstallPlayerSide(StageBuild& build) {
     scene.Create("InputManager")->AddComponent<InputManager>();
     scene.Create("StatManager")->AddComponent<StatManager>();
     scene.Create("BuffManager")->AddComponent<BuffManager>();
-    scene.Create("AudioManager")
-        ->AddComponent<AudioManager>(build.options.soundSampleRate > 0
-                                         ? SoundLibrary::MakeAudioData(build.options.soundSampleRate)
-                                         : SoundLibrary::MakeAudioData());
+    const int rate = build.options.soundSampleRate > 0 ? build.options.soundSampleRate
+                                                       : engine::AudioSynth::DEFAULT_RATE;
+    scene.Create("AudioManager")->AddComponent<AudioManager>(SoundLibrary::MakeAudioData(rate));
+    // Its tap is for interface code that wants a sound without an effect of its own.
+    SceneObject* tapPlayer = scene.Create("GlobalAudioManager");
+    tapPlayer->AddComponent<AudioSource>();
+    tapPlayer->AddComponent<GlobalAudioManager>(SoundLibrary::MakeClipConfigs(rate));
     AddPlayArea(scene);
 }
 

@@ -39,7 +39,8 @@ struct StageOptions {
 ///
 /// The game's order (GameStageInstallers) and what each installer adds:
 ///   InstallCore        game manager, level-progress saver, the pooling manager (`pooling`)
-///   InstallPlayerSide  input, stats, buffs, sound, the play area (whose first tap starts the level)
+///   InstallPlayerSide  input, stats, buffs, the sound managers, the play area (whose first tap starts
+///                      the level)
 ///   InstallGrid        the grid manager on the grid, with the stage's layer table
 ///   InstallEffects     the hit effects (pooled)
 ///   InstallRoadLoop    road, path and ending check (the road tiles pooled)

@@ -4,6 +4,7 @@
 #include "engine/grid/GridLayout.h"
 #include "game/grid/GridCell.h"
 #include "game/grid/LevelGridData.h"
+#include "game/car/ShakeObject.h"
 #include "game/demolition/BreakableFactory.h"
 #include "game/demolition/BreakableObject.h"
 #include "game/scenes/StageLoader.h"
@@ -105,6 +106,8 @@ StageSceneObjects BuildStageGrid(engine::Scene& scene, const StageDef& stage,
         engine::SceneObject* object = scene.Create(kind.id, &cell.transform());
         object->transform().SetPosition(cell.transform().position());
         BreakableObject* breakable = AddBreakableObject(*object, kind);
+        // Hits shake the building's look, never the breakable itself, whose place the hammers probe.
+        breakable->model->sceneObject().AddComponent<ShakeObject>();
         cell.LinkSceneElement(*breakable);
         built.breakables.emplace_back(breakable);
     }

@@ -11,6 +11,7 @@
 #include "engine/ui/SpritePainter.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuild.h"
+#include "game/presentation/ButtonSoundPlayer.h"
 #include "game/upgrades/AddButtonManager.h"
 #include "game/upgrades/CapacityButtonManager.h"
 #include "game/upgrades/MergeButtonManager.h"
@@ -115,6 +116,8 @@ BuiltButton BuildButtonObject(engine::Scene& scene, RectTransform& parent, int i
     built.object = &root.sceneObject();
     engine::AddImage(root, Color::White(), UpgradeSprites::PASSIVE);
     built.object->AddComponent<engine::Button>();
+    // The click under the upgrade's own chime or refusal.
+    built.object->AddComponent<ButtonSoundPlayer>(ButtonSoundPlayer::ButtonSoundType::Open);
 
     engine::AddText(engine::CreateElement(scene, "Title", root.transform(), {0, 1}, {1, 1}, {0.5f, 1},
                                           {0, -10}, {-8, 34}),
