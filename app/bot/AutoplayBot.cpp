@@ -1,5 +1,6 @@
 #include "app/bot/AutoplayBot.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
@@ -31,6 +32,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace app {
@@ -94,8 +96,47 @@ std::string StageLabel(int buildIndex, const std::string& name) {
     return buildIndex > 0 ? fmt::format("stage {} '{}'", buildIndex, name) : fmt::format("stage '{}'", name);
 }
 
-template <class Button> const Button* ButtonOf() {
-    return Button::instance.Get();
+/// What the bot needs of one upgrade: the price of its next level and its button, from its manager
+/// while the stage has one, and whether the car can take it now.
+struct UpgradeControl {
+    AutoplayBot::Upgrade upgrade;
+    std::optional<int32_t> (*price)();
+    const engine::Button* (*button)();
+    bool (*possible)(const game::CarController& car);
+};
+
+template <class Manager> std::optional<int32_t> NextPriceOf() {
+    const Manager* manager = Manager::instance.Get();
+    return manager != nullptr ? std::optional<int32_t>(manager->CurrentPrice()) : std::nullopt;
+}
+
+template <class Manager> const engine::Button* UpgradeButtonOf() {
+    const Manager* manager = Manager::instance.Get();
+    return manager != nullptr ? manager->upgradeButton() : nullptr;
+}
+
+bool Always(const game::CarController&) {
+    return true;
+}
+
+/// In the order of AutoplayBot::Upgrade.
+constexpr std::array<UpgradeControl, 4> UPGRADES{{
+    {AutoplayBot::Upgrade::Add, &NextPriceOf<game::AddButtonManager>,
+     &UpgradeButtonOf<game::AddButtonManager>,
+     [](const game::CarController& car) { return car.IsNewCarPartAddable(); }},
+    {AutoplayBot::Upgrade::Merge, &NextPriceOf<game::MergeButtonManager>,
+     &UpgradeButtonOf<game::MergeButtonManager>,
+     [](const game::CarController& car) { return car.IsCarPartsMergable(); }},
+    {AutoplayBot::Upgrade::Speed, &NextPriceOf<game::SpeedButtonManager>,
+     &UpgradeButtonOf<game::SpeedButtonManager>, &Always},
+    {AutoplayBot::Upgrade::Capacity, &NextPriceOf<game::CapacityButtonManager>,
+     &UpgradeButtonOf<game::CapacityButtonManager>, &Always},
+}};
+
+const UpgradeControl& ControlOf(AutoplayBot::Upgrade upgrade) {
+    const UpgradeControl& control = UPGRADES[static_cast<size_t>(upgrade)];
+    ENGINE_ASSERT(control.upgrade == upgrade, "the upgrade table is out of the enum's order");
+    return control;
 }
 
 } // namespace
@@ -139,6 +180,11 @@ void AutoplayBot::OnSceneOpened(int buildIndex, const std::string& name) {
     stage_->openedAt = engine::Time::timeAsDouble();
 }
 
+bool AutoplayBot::StageIsReady() const {
+    return game::GameManager::instance && game::CarController::instance && phaseFrames_ >= 3 &&
+           game::PathManager::instance && game::PathManager::instance->PathIsValid();
+}
+
 void AutoplayBot::AfterFrame() {
     ++phaseFrames_;
     if (tapPoint_) {
@@ -152,8 +198,7 @@ void AutoplayBot::AfterFrame() {
     WatchStage();
     switch (phase_) {
     case Phase::WaitForStage:
-        if (game::GameManager::instance && game::CarController::instance && phaseFrames_ >= 3 &&
-            game::PathManager::instance && game::PathManager::instance->PathIsValid()) {
+        if (StageIsReady()) {
             phase_ = Phase::Drive;
             phaseFrames_ = 0;
         }
@@ -404,32 +449,11 @@ void AutoplayBot::Tap(const Vector2& screenPoint) {
 
 std::optional<int32_t> AutoplayBot::PriceOf(Upgrade upgrade) const {
     const game::CarController* car = game::CarController::instance.Get();
-    if (car == nullptr) {
+    const UpgradeControl& control = ControlOf(upgrade);
+    if (car == nullptr || !control.possible(*car)) {
         return std::nullopt;
     }
-    switch (upgrade) {
-    case Upgrade::Add:
-        if (const auto* button = ButtonOf<game::AddButtonManager>(); button && car->IsNewCarPartAddable()) {
-            return button->CurrentPrice();
-        }
-        break;
-    case Upgrade::Merge:
-        if (const auto* button = ButtonOf<game::MergeButtonManager>(); button && car->IsCarPartsMergable()) {
-            return button->CurrentPrice();
-        }
-        break;
-    case Upgrade::Speed:
-        if (const auto* button = ButtonOf<game::SpeedButtonManager>()) {
-            return button->CurrentPrice();
-        }
-        break;
-    case Upgrade::Capacity:
-        if (const auto* button = ButtonOf<game::CapacityButtonManager>()) {
-            return button->CurrentPrice();
-        }
-        break;
-    }
-    return std::nullopt;
+    return control.price();
 }
 
 std::optional<AutoplayBot::Upgrade> AutoplayBot::ChooseUpgrade() const {
@@ -465,27 +489,7 @@ std::optional<AutoplayBot::Upgrade> AutoplayBot::ChooseUpgrade() const {
 }
 
 bool AutoplayBot::PressUpgrade(Upgrade upgrade) {
-    const engine::Button* button = nullptr;
-    switch (upgrade) {
-    case Upgrade::Add:
-        button = ButtonOf<game::AddButtonManager>() ? ButtonOf<game::AddButtonManager>()->upgradeButton()
-                                                    : nullptr;
-        break;
-    case Upgrade::Merge:
-        button = ButtonOf<game::MergeButtonManager>() ? ButtonOf<game::MergeButtonManager>()->upgradeButton()
-                                                      : nullptr;
-        break;
-    case Upgrade::Speed:
-        button = ButtonOf<game::SpeedButtonManager>() ? ButtonOf<game::SpeedButtonManager>()->upgradeButton()
-                                                      : nullptr;
-        break;
-    case Upgrade::Capacity:
-        button = ButtonOf<game::CapacityButtonManager>()
-                     ? ButtonOf<game::CapacityButtonManager>()->upgradeButton()
-                     : nullptr;
-        break;
-    }
-    const std::optional<Vector2> point = TapPointOf(button);
+    const std::optional<Vector2> point = TapPointOf(ControlOf(upgrade).button());
     if (!point) {
         return false;
     }
