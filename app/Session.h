@@ -46,13 +46,13 @@ public:
     const std::string& dataFolder() const { return dataFolder_; }
 
 private:
+    /// Stages the bot must clear for the run to be done.
+    size_t StagesToClear() const;
+
     // --- What the run plays ---
     /// Every call that builds the game from its content, in one place; false when there is nothing to
     /// play.
     bool BuildGame();
-
-    /// Stages the bot must clear for the run to be done.
-    size_t StagesToClear() const;
 
     Options options_;
     std::string dataFolder_;
