@@ -1,5 +1,6 @@
 #include "app/bot/AutoplayBot.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
@@ -32,6 +33,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace app {
@@ -95,8 +97,47 @@ std::string StageLabel(int buildIndex, const std::string& name) {
     return buildIndex > 0 ? fmt::format("stage {} '{}'", buildIndex, name) : fmt::format("stage '{}'", name);
 }
 
-template <class Button> const Button* ButtonOf() {
-    return Button::instance.Get();
+/// What the bot needs of one upgrade: the price of its next level and its button, from its manager
+/// while the stage has one, and whether the car can take it now.
+struct UpgradeControl {
+    AutoplayBot::Upgrade upgrade;
+    std::optional<int32_t> (*price)();
+    const engine::Button* (*button)();
+    bool (*possible)(const game::CarController& car);
+};
+
+template <class Manager> std::optional<int32_t> NextPriceOf() {
+    const Manager* manager = Manager::instance.Get();
+    return manager != nullptr ? std::optional<int32_t>(manager->CurrentPrice()) : std::nullopt;
+}
+
+template <class Manager> const engine::Button* UpgradeButtonOf() {
+    const Manager* manager = Manager::instance.Get();
+    return manager != nullptr ? manager->upgradeButton() : nullptr;
+}
+
+bool Always(const game::CarController&) {
+    return true;
+}
+
+/// In the order of AutoplayBot::Upgrade.
+constexpr std::array<UpgradeControl, 4> UPGRADES{{
+    {AutoplayBot::Upgrade::Add, &NextPriceOf<game::AddButtonManager>,
+     &UpgradeButtonOf<game::AddButtonManager>,
+     [](const game::CarController& car) { return car.IsNewCarPartAddable(); }},
+    {AutoplayBot::Upgrade::Merge, &NextPriceOf<game::MergeButtonManager>,
+     &UpgradeButtonOf<game::MergeButtonManager>,
+     [](const game::CarController& car) { return car.IsCarPartsMergable(); }},
+    {AutoplayBot::Upgrade::Speed, &NextPriceOf<game::SpeedButtonManager>,
+     &UpgradeButtonOf<game::SpeedButtonManager>, &Always},
+    {AutoplayBot::Upgrade::Capacity, &NextPriceOf<game::CapacityButtonManager>,
+     &UpgradeButtonOf<game::CapacityButtonManager>, &Always},
+}};
+
+const UpgradeControl& ControlOf(AutoplayBot::Upgrade upgrade) {
+    const UpgradeControl& control = UPGRADES[static_cast<size_t>(upgrade)];
+    ENGINE_ASSERT(control.upgrade == upgrade, "the upgrade table is out of the enum's order");
+    return control;
 }
 
 } // namespace
@@ -112,6 +153,28 @@ struct AutoplayBot::StageState {
     int32_t upgradesBought = 0;
     bool subscribed = false;
     bool summarised = false;
+
+    // Its subscriptions to the stage's events, taken back when it goes before the stage does (the bot
+    // dropped while a stage is still loaded).
+    engine::Ref<game::ExchangeManager> exchange;
+    engine::Ref<game::GridManager> grid;
+    engine::SubscriptionId exchangeGold = 0;
+    engine::SubscriptionId coinGold = 0;
+    engine::SubscriptionId destroyedBreakables = 0;
+
+    StageState() = default;
+    StageState(const StageState&) = delete;
+    StageState& operator=(const StageState&) = delete;
+    ~StageState() {
+        if (game::ExchangeManager* station = exchange.Get()) {
+            station->AddedResourceAmountEvent.Unsubscribe(exchangeGold);
+        }
+        if (game::GridManager* cells = grid.Get()) {
+            cells->BreakableObjectDestroyedEvent.Unsubscribe(destroyedBreakables);
+        }
+        // The static event outlives every scene.
+        game::CoinBreakableObject::AddedResourceAmountEvent.Unsubscribe(coinGold);
+    }
 };
 
 AutoplayBot::AutoplayBot(Options options) : options_(options), engine_(&engine::Engine::Current()) {
@@ -140,6 +203,10 @@ void AutoplayBot::OnSceneOpened(int buildIndex, const std::string& name) {
     stage_->openedAt = engine::Time::timeAsDouble();
 }
 
+bool AutoplayBot::StageIsReady() const {
+    return game::RoadManager::IsStageReady() && game::GameManager::instance && game::CarController::instance;
+}
+
 void AutoplayBot::AfterFrame() {
     ++phaseFrames_;
     if (tapPoint_) {
@@ -153,7 +220,7 @@ void AutoplayBot::AfterFrame() {
     WatchStage();
     switch (phase_) {
     case Phase::WaitForStage:
-        if (game::RoadManager::IsStageReady() && game::GameManager::instance && game::CarController::instance) {
+        if (StageIsReady()) {
             phase_ = Phase::Drive;
             phaseFrames_ = 0;
         }
@@ -182,13 +249,14 @@ void AutoplayBot::WatchStage() {
     if (!stage_->subscribed && game::GridManager::instance && game::ExchangeManager::instance) {
         stage_->subscribed = true;
         StageState* state = stage_.get();
-        // The events live on the stage's objects and go with them, as does this state.
-        game::ExchangeManager::instance->AddedResourceAmountEvent.Subscribe(
+        state->exchange = game::ExchangeManager::instance;
+        state->grid = game::GridManager::instance;
+        state->exchangeGold = state->exchange->AddedResourceAmountEvent.Subscribe(
             [state](int32_t gold) { state->goldEarned += gold; });
-        game::CoinBreakableObject::AddedResourceAmountEvent.Subscribe(
-            &game::ExchangeManager::instance->sceneObject(),
-            [state](int32_t gold) { state->goldEarned += gold; });
-        game::GridManager::instance->BreakableObjectDestroyedEvent.Subscribe(
+        // Bound to the station too, so a stage left before this state goes drops it.
+        state->coinGold = game::CoinBreakableObject::AddedResourceAmountEvent.Subscribe(
+            &state->exchange->sceneObject(), [state](int32_t gold) { state->goldEarned += gold; });
+        state->destroyedBreakables = state->grid->BreakableObjectDestroyedEvent.Subscribe(
             [state](game::GridCell*) { ++state->destroyed; });
     }
     const game::GameManager* game = game::GameManager::instance.Get();
@@ -404,32 +472,11 @@ void AutoplayBot::Tap(const Vector2& screenPoint) {
 
 std::optional<int32_t> AutoplayBot::PriceOf(Upgrade upgrade) const {
     const game::CarController* car = game::CarController::instance.Get();
-    if (car == nullptr) {
+    const UpgradeControl& control = ControlOf(upgrade);
+    if (car == nullptr || !control.possible(*car)) {
         return std::nullopt;
     }
-    switch (upgrade) {
-    case Upgrade::Add:
-        if (const auto* button = ButtonOf<game::AddButtonManager>(); button && car->IsNewCarPartAddable()) {
-            return button->CurrentPrice();
-        }
-        break;
-    case Upgrade::Merge:
-        if (const auto* button = ButtonOf<game::MergeButtonManager>(); button && car->IsCarPartsMergable()) {
-            return button->CurrentPrice();
-        }
-        break;
-    case Upgrade::Speed:
-        if (const auto* button = ButtonOf<game::SpeedButtonManager>()) {
-            return button->CurrentPrice();
-        }
-        break;
-    case Upgrade::Capacity:
-        if (const auto* button = ButtonOf<game::CapacityButtonManager>()) {
-            return button->CurrentPrice();
-        }
-        break;
-    }
-    return std::nullopt;
+    return control.price();
 }
 
 std::optional<AutoplayBot::Upgrade> AutoplayBot::ChooseUpgrade() const {
@@ -465,27 +512,7 @@ std::optional<AutoplayBot::Upgrade> AutoplayBot::ChooseUpgrade() const {
 }
 
 bool AutoplayBot::PressUpgrade(Upgrade upgrade) {
-    const engine::Button* button = nullptr;
-    switch (upgrade) {
-    case Upgrade::Add:
-        button = ButtonOf<game::AddButtonManager>() ? ButtonOf<game::AddButtonManager>()->upgradeButton()
-                                                    : nullptr;
-        break;
-    case Upgrade::Merge:
-        button = ButtonOf<game::MergeButtonManager>() ? ButtonOf<game::MergeButtonManager>()->upgradeButton()
-                                                      : nullptr;
-        break;
-    case Upgrade::Speed:
-        button = ButtonOf<game::SpeedButtonManager>() ? ButtonOf<game::SpeedButtonManager>()->upgradeButton()
-                                                      : nullptr;
-        break;
-    case Upgrade::Capacity:
-        button = ButtonOf<game::CapacityButtonManager>()
-                     ? ButtonOf<game::CapacityButtonManager>()->upgradeButton()
-                     : nullptr;
-        break;
-    }
-    const std::optional<Vector2> point = TapPointOf(button);
+    const std::optional<Vector2> point = TapPointOf(ControlOf(upgrade).button());
     if (!point) {
         return false;
     }

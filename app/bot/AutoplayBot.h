@@ -52,6 +52,9 @@ public:
     AutoplayBot(const AutoplayBot&) = delete;
     AutoplayBot& operator=(const AutoplayBot&) = delete;
 
+    /// The four upgrades of the shop, by their buttons.
+    enum class Upgrade { Add, Merge, Speed, Capacity };
+
     /// Reads the frame just run and injects the inputs of the next one.
     void AfterFrame();
 
@@ -63,11 +66,12 @@ public:
 
 private:
     enum class Phase { WaitForStage, Drive, Unload, Shop, StageEnded };
-    enum class Upgrade { Add, Merge, Speed, Capacity };
 
     struct StageState;
 
     void OnSceneOpened(int buildIndex, const std::string& name);
+    /// Whether the stage just opened can be played: the bot waits in WaitForStage until it holds.
+    bool StageIsReady() const;
     void WatchStage();
     void Drive();
     void Unload();

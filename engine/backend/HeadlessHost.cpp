@@ -53,4 +53,25 @@ bool HeadlessHost::StepUntil(const std::function<bool()>& condition, int maxFram
     return false;
 }
 
+int HeadlessHost::Run(const std::function<void()>& setup, const std::function<void()>& afterFrame, int frames,
+                      const std::function<bool()>& done) {
+    if (setup) {
+        setup();
+    }
+    int ran = 0;
+    while (ran < frames) {
+        Step();
+        if (afterFrame) {
+            afterFrame();
+        }
+        ++ran;
+        // Asked only after a frame: the frame that finished the work counts as run, and every run shows
+        // at least one frame.
+        if (done && done()) {
+            break;
+        }
+    }
+    return ran;
+}
+
 } // namespace engine

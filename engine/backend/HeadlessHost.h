@@ -34,6 +34,12 @@ public:
     /// Runs frames until `condition` holds after a frame, at most `maxFrames`; true when it held.
     bool StepUntil(const std::function<bool()>& condition, int maxFrames);
 
+    /// Runs `setup` (this host's engine context is current: set the build list, load a scene), then
+    /// frames until `frames` have run or `done` holds after one, calling `afterFrame` after each (before
+    /// `done` is asked). Returns the number of frames run. The headless twin of RunWindowed.
+    int Run(const std::function<void()>& setup, const std::function<void()>& afterFrame, int frames,
+            const std::function<bool()>& done = {});
+
 private:
     HeadlessHostConfig config_;
     std::unique_ptr<Engine> engine_;

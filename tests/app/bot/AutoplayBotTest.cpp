@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <memory>
 #include <tuple>
 
 namespace {
@@ -88,6 +89,21 @@ TEST(AutoplayBot, ClearsTheFirstStageWithinTenMinutesOfPlayUsingOnlyThePlayersIn
     ASSERT_TRUE(PlayUntil(host, bot, 10 * 60, [] {
         return engine::SceneManager::GetActiveScene().buildIndex() == 2 && game::CarController::instance;
     }));
+}
+
+TEST(AutoplayBot, OneDestroyedBeforeTheEngineContextStopsListeningToSceneLoads) {
+    engine::HeadlessHost host;
+    const game::GameBuild build = ShippedBuild();
+    engine::SceneManager::SetBuildList(build.scenes);
+    const size_t listenersBefore = engine::SceneManager::sceneLoaded().Count();
+    auto bot = std::make_unique<app::AutoplayBot>(app::AutoplayBot::Options{});
+    EXPECT_EQ(engine::SceneManager::sceneLoaded().Count(), listenersBefore + 1);
+    bot.reset();
+    EXPECT_EQ(engine::SceneManager::sceneLoaded().Count(), listenersBefore);
+    // The scene loads go on without it.
+    engine::SceneManager::LoadScene(1);
+    host.StepFrames(3);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex(), 1);
 }
 
 // --- Kill and resume ---

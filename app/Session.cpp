@@ -1,0 +1,124 @@
+#include "app/Session.h"
+
+#include "app/ShowcaseScene.h"
+#include "app/StatusReporter.h"
+#include "app/bot/AutoplayBot.h"
+
+#include "engine/core/Assert.h"
+#include "engine/core/Engine.h"
+#include "engine/files/DataFolder.h"
+#include "engine/log/Log.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Time.h"
+
+#include <fmt/format.h>
+
+#include <iostream>
+
+namespace app {
+
+namespace {
+
+// Ten simulated seconds when no frame count is given.
+constexpr int DEFAULT_HEADLESS_FRAMES = 600;
+// Four simulated hours: far beyond what the bot needs for every shipped stage.
+constexpr int AUTOPLAY_FRAME_BOUND = 4 * 3600 * 60;
+
+} // namespace
+
+Session::Session(Options options)
+    : options_(std::move(options)),
+      dataFolder_(options_.dataDir.empty() ? engine::DefaultDataFolder() : options_.dataDir),
+      finger_(options_.devHold) {}
+
+Session::~Session() = default;
+
+bool Session::Load() {
+    loaded_ = BuildGame();
+    return loaded_;
+}
+
+void Session::Start() {
+    ENGINE_ASSERT(loaded_, "a session starts only after a successful Load");
+    reporter_ = std::make_unique<StatusReporter>(StatusReporter::Options{
+        .stageFiles = build_.stageFiles, .statusLines = !options_.autoplay, .out = &std::cout});
+    if (options_.autoplay) {
+        bot_ = std::make_unique<AutoplayBot>(AutoplayBot::Options{.out = &std::cout});
+    }
+    // The showcase stands alone; a stage file opens outside the build list, which is still set.
+    if (options_.scene.empty()) {
+        engine::SceneManager::SetBuildList(build_.scenes);
+    }
+    if (firstScene_.build) {
+        engine::SceneManager::LoadScene(firstScene_);
+    } else {
+        engine::SceneManager::LoadScene(0);
+    }
+}
+
+void Session::AfterFrame() {
+    if (reporter_) {
+        reporter_->AfterFrame();
+    }
+    finger_.AfterFrame();
+    if (bot_) {
+        bot_->AfterFrame();
+    }
+}
+
+bool Session::Done() const {
+    return !options_.frames && bot_ && bot_->clearedStages().size() >= StagesToClear();
+}
+
+int Session::Finish(int framesRun) const {
+    if (bot_) {
+        const auto& cleared = bot_->clearedStages();
+        std::cout << fmt::format("[bot] {} of {} stages cleared in {:.0f} s of play\n", cleared.size(),
+                                 StagesToClear(), engine::Time::time());
+        std::cout.flush();
+        if (!options_.frames && cleared.size() < StagesToClear()) {
+            engine::Log::Error("The bot did not clear every stage within {} frames", HeadlessFrames());
+            return 1;
+        }
+    }
+    const engine::Scene& scene = engine::SceneManager::GetActiveScene();
+    std::cout << fmt::format(
+        "[game] done: {} frames, {:.2f} s simulated, in scene {} '{}' ({}), data in {}\n", framesRun,
+        engine::Time::time(), scene.buildIndex(), scene.name(), options_.dev ? "dev" : "release",
+        engine::Engine::Current().dataFolder());
+    std::cout.flush();
+    return 0;
+}
+
+int Session::HeadlessFrames() const {
+    return options_.frames.value_or(options_.autoplay ? AUTOPLAY_FRAME_BOUND : DEFAULT_HEADLESS_FRAMES);
+}
+
+size_t Session::StagesToClear() const {
+    return options_.stage.empty() ? build_.stageFiles.size() : 1;
+}
+
+// --- What the run plays ---
+
+bool Session::BuildGame() {
+    if (options_.scene == "showcase") {
+        firstScene_ = ShowcaseSceneBuilder();
+        return true;
+    }
+    const game::StageOptions stageOptions{.dev = options_.dev, .autoDemolishInterval = options_.devDemolish};
+    const std::string content =
+        options_.contentDir.empty() ? game::DefaultContentFolder() : options_.contentDir;
+    // Everything the run plays is read here, once: --content reaches every file.
+    build_ = game::MakeGameBuild(content, stageOptions);
+    if (build_.stageFiles.empty()) {
+        engine::Log::Error("No playable stage in '{}'; nothing to run", content);
+        return false;
+    }
+    // A broken stage file is refused before any host opens.
+    if (!options_.stage.empty() && !game::MakeSingleStageScene(options_.stage, build_, firstScene_, stageOptions)) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace app
