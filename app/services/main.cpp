@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
 
     CLI::App cli{"Demolition services emulator: probe, remote configuration, events, crash reports and "
                  "messaging on 127.0.0.1."};
-    cli.add_option("--port", config.port, "Port on 127.0.0.1 (0: any free port)")->check(CLI::Range(0, 65535));
+    cli.add_option("--port", config.port, "Port on 127.0.0.1 (0: any free port)")
+        ->check(CLI::Range(0, 65535));
     cli.add_option("--config", config.configFile, "Remote configuration file, read on every request");
     cli.add_option("--data", config.dataFolder, "Folder for events.jsonl and crash.jsonl");
     try {

@@ -22,7 +22,8 @@ struct CrashReporter::State {
     bool warned = false;
 
     void Push(ordered_json report) {
-        const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        const double now =
+            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
         report["time"] = now;
         const std::lock_guard lock(mutex);
         queue.push_back(std::move(report));

@@ -58,7 +58,8 @@ std::map<std::string, std::string, std::less<>> ValueTexts(const ordered_json& o
     return out;
 }
 
-std::shared_ptr<ServicesTask> Completed(TaskStatus status = TaskStatus::RanToCompletion, std::string error = {}) {
+std::shared_ptr<ServicesTask> Completed(TaskStatus status = TaskStatus::RanToCompletion,
+                                        std::string error = {}) {
     auto task = std::make_shared<ServicesTask>();
     task->status = status;
     task->error = std::move(error);
@@ -74,7 +75,8 @@ double RemoteConfigValue::DoubleValue() const {
 std::int64_t RemoteConfigValue::LongValue() const {
     std::int64_t whole = 0;
     const char* end = text_.data() + text_.size();
-    if (const auto [stop, code] = std::from_chars(text_.data(), end, whole); code == std::errc() && stop == end) {
+    if (const auto [stop, code] = std::from_chars(text_.data(), end, whole);
+        code == std::errc() && stop == end) {
         return whole;
     }
     const double number = DoubleValue();
@@ -150,7 +152,8 @@ std::optional<std::pair<Clock::time_point, ordered_json>> RemoteConfig::State::R
         const auto since = std::chrono::duration<double>(time->get<double>());
         return std::pair{Clock::time_point(std::chrono::duration_cast<Clock::duration>(since)), *values};
     } catch (const std::exception& e) {
-        engine::Log::Warning("RemoteConfig | the cached values are unreadable and are fetched again: {}", e.what());
+        engine::Log::Warning("RemoteConfig | the cached values are unreadable and are fetched again: {}",
+                             e.what());
         return std::nullopt;
     }
 }
@@ -162,8 +165,8 @@ void RemoteConfig::State::WriteCache(const ordered_json& values) const {
     }
     const double seconds = std::chrono::duration<double>(fetchTime.time_since_epoch()).count();
     try {
-        engine->files().WriteAllText(settings.cacheFile,
-                                     engine::DumpJsonText(ordered_json{{"fetchTime", seconds}, {"values", values}}));
+        engine->files().WriteAllText(settings.cacheFile, engine::DumpJsonText(ordered_json{
+                                                             {"fetchTime", seconds}, {"values", values}}));
     } catch (const std::exception& e) {
         // The fetched values still serve this run; the next run simply fetches again.
         engine::Log::Warning("RemoteConfig | could not cache the fetched values: {}", e.what());

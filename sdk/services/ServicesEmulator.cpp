@@ -112,6 +112,22 @@ class JsonLinesFile {
 public:
     explicit JsonLinesFile(std::string path) : path_(std::move(path)) {}
 
+    /// Ends a line torn by an earlier crash, so the next append starts a line of its own.
+    void Repair() {
+        std::ifstream in(path_, std::ios::binary | std::ios::ate);
+        if (!in || in.tellg() <= 0) {
+            return;
+        }
+        in.seekg(-1, std::ios::end);
+        char last = 0;
+        in.get(last);
+        in.close();
+        std::string error;
+        if (last != '\n' && !AppendText("\n", error)) {
+            engine::Log::Warning("Services emulator could not repair {}: {}", path_, error);
+        }
+    }
+
     /// Appends each value as one line; false with the OS reason when the disk refuses.
     bool Append(const std::vector<ordered_json>& values, std::string& error) {
         std::string text;
@@ -119,6 +135,14 @@ public:
             text += engine::DumpJsonText(value);
             text += '\n';
         }
+        return AppendText(text, error);
+    }
+
+    /// Every complete line that parses as a JSON object, oldest first.
+    std::vector<ordered_json> ReadLines() const;
+
+private:
+    bool AppendText(const std::string& text, std::string& error) {
         const std::lock_guard lock(mutex_);
         const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (fd < 0) {
@@ -145,39 +169,37 @@ public:
         return ok;
     }
 
-    /// Every complete line that parses as a JSON object, oldest first.
-    std::vector<ordered_json> ReadLines() const {
-        std::string text;
-        {
-            const std::lock_guard lock(mutex_);
-            std::ifstream in(path_, std::ios::binary);
-            if (!in) {
-                return {};
-            }
-            std::ostringstream all;
-            all << in.rdbuf();
-            text = all.str();
-        }
-        std::vector<ordered_json> lines;
-        std::size_t start = 0;
-        for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
-            try {
-                ordered_json line = engine::ParseJsonText(std::string_view(text).substr(start, end - start));
-                if (line.is_object()) {
-                    lines.push_back(std::move(line));
-                }
-            } catch (const std::exception&) {
-                // A torn or foreign line: skipped, the rest stays readable.
-            }
-            start = end + 1;
-        }
-        return lines;
-    }
-
-private:
     std::string path_;
     mutable std::mutex mutex_;
 };
+
+std::vector<ordered_json> JsonLinesFile::ReadLines() const {
+    std::string text;
+    {
+        const std::lock_guard lock(mutex_);
+        std::ifstream in(path_, std::ios::binary);
+        if (!in) {
+            return {};
+        }
+        std::ostringstream all;
+        all << in.rdbuf();
+        text = all.str();
+    }
+    std::vector<ordered_json> lines;
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+        try {
+            ordered_json line = engine::ParseJsonText(std::string_view(text).substr(start, end - start));
+            if (line.is_object()) {
+                lines.push_back(std::move(line));
+            }
+        } catch (const std::exception&) {
+            // A torn or foreign line: skipped, the rest stays readable.
+        }
+        start = end + 1;
+    }
+    return lines;
+}
 
 /// The stored lines whose string members equal every given filter, the last `limit` of them.
 std::string Select(const std::vector<ordered_json>& lines,
@@ -249,7 +271,8 @@ void ServicesEmulator::Impl::StoreBatch(const httplib::Request& request, httplib
     for (const auto& item : *list) {
         if (!item.is_object() || (withSdk && !StringMember(item, "name"))) {
             Fail(response, 400,
-                 withSdk ? "every event must be an object with a non-empty \"name\"" : "every report must be an object");
+                 withSdk ? "every event must be an object with a non-empty \"name\""
+                         : "every report must be an object");
             return;
         }
         ordered_json line = ordered_json::object();
@@ -399,9 +422,8 @@ void ServicesEmulator::Impl::Route() {
         Answer(response, 200, ordered_json{{"messages", std::move(messages)}});
     });
 
-    server.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-        Fail(response, 500, "Internal error");
-    });
+    server.set_exception_handler([](const httplib::Request&, httplib::Response& response,
+                                    std::exception_ptr) { Fail(response, 500, "Internal error"); });
 }
 
 // --- Lifetime ---
@@ -433,6 +455,8 @@ bool ServicesEmulator::Start(std::string* error) {
     }
     impl_->events = std::make_unique<JsonLinesFile>(impl_->config.dataFolder + "/events.jsonl");
     impl_->crashes = std::make_unique<JsonLinesFile>(impl_->config.dataFolder + "/crash.jsonl");
+    impl_->events->Repair();
+    impl_->crashes->Repair();
     impl_->Route();
 
     // Loopback only: the emulator is never reachable from another machine.

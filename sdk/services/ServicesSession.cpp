@@ -4,8 +4,10 @@
 
 namespace sdk {
 
-std::unique_ptr<ServicesSession> ServicesSession::Open(std::string_view selection, const std::string& dataFolder,
-                                                       const std::string& remoteConfigFile, std::string& error) {
+std::unique_ptr<ServicesSession> ServicesSession::Open(std::string_view selection,
+                                                       const std::string& dataFolder,
+                                                       const std::string& remoteConfigFile,
+                                                       std::string& error) {
     const auto parsed = ParseServicesSelection(selection);
     if (!parsed) {
         error = "--services takes embedded, off or an http(s) URL";

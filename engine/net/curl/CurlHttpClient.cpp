@@ -68,7 +68,8 @@ size_t CollectBody(char* data, size_t size, size_t count, void* user) {
 
 // --- Client ---
 
-CurlHttpClient::CurlHttpClient(CurlHttpClientConfig config) : config_(config), worker_(std::make_unique<Worker>()) {
+CurlHttpClient::CurlHttpClient(CurlHttpClientConfig config)
+    : config_(config), worker_(std::make_unique<Worker>()) {
     InitialiseCurlOnce();
     worker_->multi = curl_multi_init();
     worker_->thread = std::thread([worker = worker_.get()] { worker->Run(); });
@@ -150,7 +151,8 @@ void CurlHttpClient::Worker::Start(std::unique_ptr<Job> job, std::map<CURL*, std
     running.emplace(easy, std::move(job));
 }
 
-void CurlHttpClient::Worker::Finish(CURL* easy, CURLcode code, std::map<CURL*, std::unique_ptr<Job>>& running) {
+void CurlHttpClient::Worker::Finish(CURL* easy, CURLcode code,
+                                    std::map<CURL*, std::unique_ptr<Job>>& running) {
     auto found = running.find(easy);
     std::unique_ptr<Job> job = std::move(found->second);
     running.erase(found);
