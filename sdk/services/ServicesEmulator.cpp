@@ -297,6 +297,10 @@ void ServicesEmulator::Impl::StoreBatch(const httplib::Request& request, httplib
 
 void ServicesEmulator::Impl::Route() {
     server.set_payload_max_length(config.maxBodyBytes);
+    // One request per connection, and a short wait for it: a connection held open would otherwise keep
+    // Stop waiting for its keep-alive time-out. Loopback connections cost next to nothing.
+    server.set_keep_alive_max_count(1);
+    server.set_keep_alive_timeout(1);
 
     server.Get("/probe", [this](const httplib::Request&, httplib::Response& response) {
         response.status = probeDown ? 503 : 200;
