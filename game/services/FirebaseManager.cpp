@@ -71,9 +71,11 @@ void FirebaseManager::OnDestroy() {
 
 // --- Start-up chain ---
 
+// Conditions capture plain pointers to the tasks the routine holds: GCC 12 releases a shared_ptr captured
+// by a lambda inside a co_await expression twice.
 engine::Routine FirebaseManager::StartUp() {
     const auto check = sdk::ServicesPlatform::CheckAndFixDependenciesAsync();
-    co_await engine::WaitUntil([check] { return check->done; });
+    co_await engine::WaitUntil([task = check.get()] { return task->done; });
     if (check->status != sdk::DependencyStatus::Available) {
         logger.Log(fmt::format("Could not resolve all Firebase dependencies: {}",
                                sdk::DependencyStatusName(check->status)));
@@ -91,20 +93,20 @@ engine::Routine FirebaseManager::StartUp() {
 engine::Routine FirebaseManager::StartRemoteConfig() {
     logger.Log("Initializing RemoteConfig...");
     const auto defaults = remoteConfig_->SetDefaultsAsync(RemoteConstants::DefaultsAsJson());
-    co_await engine::WaitUntil([defaults] { return defaults->IsCompleted(); });
+    co_await engine::WaitUntil([task = defaults.get()] { return task->IsCompleted(); });
     logger.Log("Defaults set.");
 
     const std::chrono::seconds expiration =
         developmentBuild ? std::chrono::seconds(0) : std::chrono::seconds(CACHE_EXPIRATION);
     const auto fetch = remoteConfig_->FetchAsync(expiration);
-    co_await engine::WaitUntil([fetch] { return fetch->IsCompleted(); });
+    co_await engine::WaitUntil([task = fetch.get()] { return task->IsCompleted(); });
     logger.Log("Fetch complete.");
     if (remoteConfig_->lastFetchStatus() != sdk::LastFetchStatus::Success) {
         co_return;
     }
 
     const auto activation = remoteConfig_->ActivateAsync();
-    co_await engine::WaitUntil([activation] { return activation->IsCompleted(); });
+    co_await engine::WaitUntil([task = activation.get()] { return task->IsCompleted(); });
     remoteValuesFetched = true;
     logger.Log(fmt::format("Remote data loaded and ready (last fetch time {}).",
                            GameVersionHandler::FormatInstallDate(remoteConfig_->lastFetchTime())));

@@ -145,7 +145,9 @@ engine::Routine InternetReachabilityManager::TestConnectionAndUpdateState() {
                                                .body = {},
                                                .timeoutSeconds = 0},
                            [result](const engine::HttpResponse& response) { *result = response; });
-        co_await engine::WaitUntil([result] { return result->has_value(); });
+        // A plain pointer in the condition (the routine holds the result): GCC 12 releases a shared_ptr
+        // captured by a lambda inside a co_await expression twice.
+        co_await engine::WaitUntil([pending = result.get()] { return pending->has_value(); });
     }
     const engine::HttpResponse& response = **result;
     reachable = response.success;
