@@ -1,0 +1,167 @@
+#include "game/services/FirebaseManager.h"
+
+#include "engine/core/Engine.h"
+#include "engine/files/DataFolder.h"
+#include "engine/serialize/JsonText.h"
+#include "engine/time/Time.h"
+#include "game/persistence/GameVersionHandler.h"
+#include "game/services/RemoteConstants.h"
+
+#include <fmt/format.h>
+
+namespace game {
+
+namespace {
+
+/// A built-in default as the remote-configuration service holds values: as text.
+std::string DefaultText(const RemoteDefaultValue& value) {
+    return std::visit(
+        [](const auto& held) -> std::string {
+            using Held = std::decay_t<decltype(held)>;
+            if constexpr (std::is_same_v<Held, std::string>) {
+                return held;
+            } else {
+                return engine::DumpJsonText(nlohmann::ordered_json(held));
+            }
+        },
+        value);
+}
+
+} // namespace
+
+// --- Lifecycle ---
+
+void FirebaseManager::Awake() {
+    SingletonComponent::Awake();
+    if (IsStray()) {
+        return;
+    }
+    firebaseInitialized = false;
+    remoteValuesFetched = false;
+    errorsAsExceptions =
+        std::get<bool>(*RemoteConstants::DefaultOf(RemoteConstants::ERRORS_AS_EXCEPTIONS_KEY));
+    const std::string& dataFolder = engine::Engine::Current().dataFolder();
+    remoteConfig_ = std::make_unique<sdk::RemoteConfig>(sdk::RemoteConfigSettings{
+        .cacheFile =
+            dataFolder.empty() ? std::string() : engine::JoinPath(dataFolder, "remote_config_cache.json"),
+        .requestTimeoutSeconds = 10,
+        .clock = {}});
+    engine::DontDestroyOnLoad(&sceneObject());
+}
+
+void FirebaseManager::Start() {
+    if (IsStray()) {
+        return;
+    }
+    StartRoutine(StartUp());
+}
+
+void FirebaseManager::Update() {
+    if (crashReporter_) {
+        crashReporter_->Flush(engine::Time::realtimeSinceStartup());
+    }
+}
+
+void FirebaseManager::OnDestroy() {
+    if (errorListener_) {
+        engine::Log::RemoveSink(*errorListener_);
+        errorListener_.reset();
+    }
+}
+
+// --- Start-up chain ---
+
+// Conditions capture plain pointers to the tasks the routine holds: GCC 12 releases a shared_ptr captured
+// by a lambda inside a co_await expression twice.
+engine::Routine FirebaseManager::StartUp() {
+    const auto check = sdk::ServicesPlatform::CheckAndFixDependenciesAsync();
+    co_await engine::WaitUntil([task = check.get()] { return task->done; });
+    if (check->status != sdk::DependencyStatus::Available) {
+        logger.Log(fmt::format("Could not resolve all Firebase dependencies: {}",
+                               sdk::DependencyStatusName(check->status)));
+        co_return;
+    }
+    app = sdk::ServicesPlatform::DefaultInstance();
+    firebaseInitialized = true;
+    logger.Log("Firebase initialized. Name: " + app->name);
+    // The remote configuration runs on as its own routine, so crash reporting starts at once.
+    StartRoutine(StartRemoteConfig());
+    StartCrashReporting();
+    // Push messaging has no client yet; it joins here when it has.
+}
+
+engine::Routine FirebaseManager::StartRemoteConfig() {
+    logger.Log("Initializing RemoteConfig...");
+    const auto defaults = remoteConfig_->SetDefaultsAsync(RemoteConstants::DefaultsAsJson());
+    co_await engine::WaitUntil([task = defaults.get()] { return task->IsCompleted(); });
+    logger.Log("Defaults set.");
+
+    const std::chrono::seconds expiration =
+        developmentBuild ? std::chrono::seconds(0) : std::chrono::seconds(CACHE_EXPIRATION);
+    const auto fetch = remoteConfig_->FetchAsync(expiration);
+    co_await engine::WaitUntil([task = fetch.get()] { return task->IsCompleted(); });
+    logger.Log("Fetch complete.");
+    if (remoteConfig_->lastFetchStatus() != sdk::LastFetchStatus::Success) {
+        co_return;
+    }
+
+    const auto activation = remoteConfig_->ActivateAsync();
+    co_await engine::WaitUntil([task = activation.get()] { return task->IsCompleted(); });
+    remoteValuesFetched = true;
+    logger.Log(fmt::format("Remote data loaded and ready (last fetch time {}).",
+                           GameVersionHandler::FormatInstallDate(remoteConfig_->lastFetchTime())));
+    errorsAsExceptions = GetRemoteValue(RemoteConstants::ERRORS_AS_EXCEPTIONS_KEY).BooleanValue();
+}
+
+void FirebaseManager::StartCrashReporting() {
+    // Uncaught exceptions need no reporting of their own: the engine catches every exception a component
+    // throws and logs it as an error line, which the listener below forwards.
+    crashReporter_ = std::make_unique<sdk::CrashReporter>();
+    sdk::CrashReporter* reporter = crashReporter_.get();
+    // The listener runs on the logging thread; it only queues. The log keeps no stack traces, so the
+    // trace part stays empty.
+    errorListener_ = engine::Log::AddSink(
+        [this, reporter](engine::LogLevel level, std::string_view message) {
+            if (level != engine::LogLevel::Error) {
+                return;
+            }
+            std::string text = fmt::format("Error: {}\nTrace: ", message);
+            if (errorsAsExceptions) {
+                reporter->RecordException(std::move(text));
+            } else {
+                reporter->Log(std::move(text));
+            }
+        },
+        engine::LogLevel::Error);
+}
+
+// --- Remote values ---
+
+void FirebaseManager::RegisterRemoteFetchHandler(RemoteFetchHandlerDelegate handler) {
+    FirebaseManager* manager = instance.Get();
+    if (manager == nullptr || !handler) {
+        return;
+    }
+    manager->StartRoutine(manager->CallWhenFetched(std::move(handler)));
+}
+
+engine::Routine FirebaseManager::CallWhenFetched(RemoteFetchHandlerDelegate handler) {
+    co_await engine::WaitUntil([this] { return remoteValuesFetched; });
+    co_await engine::WaitFrames(1);
+    handler(*this);
+}
+
+sdk::RemoteConfigValue FirebaseManager::GetRemoteValue(std::string_view key) {
+    if (const FirebaseManager* manager = instance.Get(); manager != nullptr && manager->remoteConfig_) {
+        sdk::RemoteConfigValue value = manager->remoteConfig_->GetValue(key);
+        if (value.source() != sdk::ValueSource::Static) {
+            return value;
+        }
+    }
+    if (const RemoteDefaultValue* fallback = RemoteConstants::DefaultOf(key)) {
+        return {DefaultText(*fallback), sdk::ValueSource::Default};
+    }
+    return {};
+}
+
+} // namespace game

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace sdk {
+
+struct CrashReporterSettings {
+    /// Reports kept while they cannot be sent; past it the oldest go.
+    std::size_t maxQueued = 200;
+    /// Reports sent in one request.
+    std::size_t batchSize = 50;
+    /// Real seconds to wait after a failed send before the next try.
+    double retrySeconds = 5;
+};
+
+/// The crash-report client: log lines and non-fatal exception records, queued from any thread and sent
+/// in batches to `<services base>/crash` from the main thread. Its own failures are kept quiet (a warning
+/// at most) so that forwarding error lines can never feed itself.
+class CrashReporter {
+public:
+    explicit CrashReporter(CrashReporterSettings settings = {});
+    CrashReporter(const CrashReporter&) = delete;
+    CrashReporter& operator=(const CrashReporter&) = delete;
+    ~CrashReporter();
+
+    /// Queues a log line ({"kind": "log", "message": text}); any thread.
+    void Log(std::string text);
+    /// Queues a non-fatal exception record ({"kind": "exception", "fatal": false, "message": text}); any
+    /// thread.
+    void RecordException(std::string text);
+
+    /// Main thread, once a frame: sends a batch when none is under way, the services are configured and
+    /// no retry wait is running (realNow is real seconds since start). Reports leave the queue only once
+    /// the services have accepted them.
+    void Flush(double realNow);
+    /// Reports waiting to be sent or under way.
+    std::size_t QueuedCount() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+} // namespace sdk
