@@ -6,7 +6,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/Shader.h"
-#include "game/demolition/BreakableModels.h"
+#include "game/grid/BreakableLook.h"
 
 #include <algorithm>
 #include <array>

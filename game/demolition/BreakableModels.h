@@ -3,6 +3,7 @@
 #include "engine/math/Color.h"
 #include "engine/render/Mesh.h"
 #include "game/grid/BreakableKindDef.h"
+#include "game/grid/BreakableLook.h"
 #include "game/grid/CollectableMeshType.h"
 
 #include <cstdint>
@@ -10,14 +11,6 @@
 
 namespace game {
 
-/// The broad look of a breakable kind's model.
-enum class BreakableShape : int32_t { Building = 0, Tree = 1, Stone = 2, Crystal = 3 };
-
-/// A coin kind is a crystal; otherwise the debris tells: trees and cacti, stones and rocks, the rest
-/// buildings.
-BreakableShape BreakableShapeOf(const BreakableKindDef& kind);
-/// The main colour of the model of a kind that throws this debris.
-engine::Color BreakableColorOf(CollectableMeshType type);
 /// Height of the intact model of a kind (its collider's height).
 float BreakableHeightOf(const BreakableKindDef& kind);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/scenes/StageDef.h"
+#include "engine/serialize/JsonFault.h"
 #include "game/upgrades/UpgradeButtonAnimationValueSO.h"
 #include "game/upgrades/UpgradeEconomyDataSO.h"
 
@@ -31,7 +31,7 @@ struct EconomyContent {
     std::vector<UpgradeEconomyDataSO> records{};
     UpgradeButtonAnimationValueSO buttonAnimation{};
     /// Each with its file and place; empty when the file gave everything.
-    std::vector<ContentFault> faults{};
+    std::vector<engine::JsonFault> faults{};
 
     bool ok() const { return faults.empty(); }
     /// The record of that name, or null.

@@ -220,7 +220,7 @@ void ApplyEconomyContent(const EconomyContent& content) {
 
 EconomyContent ReloadEconomyContent(const std::string& path) {
     EconomyContent content = LoadEconomyContent(path);
-    for (const ContentFault& fault : content.faults) {
+    for (const engine::JsonFault& fault : content.faults) {
         engine::Log::Error("{}", fault.ToString());
     }
     ApplyEconomyContent(content);

@@ -1,4 +1,4 @@
-#include "game/roads/DevDemolisher.h"
+#include "game/demolition/DevDemolisher.h"
 
 #include "engine/input/Input.h"
 #include "engine/time/Time.h"

@@ -1,4 +1,4 @@
-#include "game/presentation/CameraController.h"
+#include "game/camera/CameraController.h"
 
 #include "engine/backend/HeadlessHost.h"
 #include "engine/core/Engine.h"
