@@ -115,7 +115,8 @@ bool Session::BuildGame() {
         return false;
     }
     // A broken stage file is refused before any host opens.
-    if (!options_.stage.empty() && !game::MakeSingleStageScene(options_.stage, build_, firstScene_, stageOptions)) {
+    if (!options_.stage.empty() &&
+        !game::MakeSingleStageScene(options_.stage, build_, firstScene_, stageOptions)) {
         return false;
     }
     return true;

@@ -97,8 +97,8 @@ bool OpenStage(HeadlessHost& host, Stage& out, benchmark::State& state) {
     for (game::BreakableKindDef& kind : loaded.breakables.kinds) {
         kind.maxHealth = 1e12f; // hits still flash and shake, but no debris drops and no layer clears
     }
-    SceneManager::LoadScene(game::MakeStageSceneBuilder(std::move(loaded.stage), std::move(loaded.breakables),
-                                                        nullptr));
+    SceneManager::LoadScene(
+        game::MakeStageSceneBuilder(std::move(loaded.stage), std::move(loaded.breakables), nullptr));
     if (!host.StepUntil([] { return game::CarController::instance && game::CollectableManager::instance; },
                         5)) {
         state.SkipWithError("the stage scene was not built");

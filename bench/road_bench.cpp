@@ -3,8 +3,8 @@
 // frame budget. A rebuild takes out the stretch's tiles, searches the new way, places and turns every
 // tile of the loop, rebuilds the path (finding the car on it) and runs the ending check.
 #include "game/grid/GridCell.h"
-#include "game/scenes/DemolitionRehearsal.h"
 #include "game/roads/RoadManager.h"
+#include "game/scenes/DemolitionRehearsal.h"
 #include "game/scenes/GameBuild.h"
 #include "game/scenes/StageLoader.h"
 

@@ -3,9 +3,9 @@
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
+#include "engine/math/Ray.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector3.h"
-#include "engine/math/Ray.h"
 
 #include <cstdint>
 #include <optional>

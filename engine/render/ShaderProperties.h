@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/math/Color.h"
-#include "engine/render/Texture2D.h"
 #include "engine/math/Vector4.h"
+#include "engine/render/Texture2D.h"
 
 #include <map>
 #include <memory>

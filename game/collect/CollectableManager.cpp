@@ -5,8 +5,8 @@
 #include "game/collect/CollectableJobHandler.h"
 #include "game/grid/GridCell.h"
 #include "game/grid/GridManager.h"
-#include "game/roads/RoadManager.h"
 #include "game/roads/RoadElement.h"
+#include "game/roads/RoadManager.h"
 #include "game/services/Logger.h"
 #include "game/toolkit/Pooling.h"
 

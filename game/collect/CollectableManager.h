@@ -44,7 +44,7 @@ public:
     /// and queues the record for the periodic save. Nothing happens without a road. Virtual so that a test
     /// of the breakables can watch what they throw.
     virtual void SpawnCollectable(CollectableMeshType collectableType, const engine::Vector3& spawnPos,
-                          RoadElement* targetRoad, int32_t spawnAmount, int32_t collectablePrice);
+                                  RoadElement* targetRoad, int32_t spawnAmount, int32_t collectablePrice);
     /// A piece from the pool with that price, kind and one of the kind's meshes; null (logged) when the
     /// pool cannot serve.
     CollectableController* RequestCollectable(CollectableMeshType collectableType, int32_t collectablePrice);

@@ -223,7 +223,6 @@ void AddCrystal(Pieces& pieces, const BreakableKindDef& kind, float damage) {
 
 // --- Kinds ---
 
-
 float BreakableHeightOf(const BreakableKindDef& kind) {
     switch (BreakableShapeOf(kind)) {
     case BreakableShape::Building:

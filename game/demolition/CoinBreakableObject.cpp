@@ -18,8 +18,8 @@ void CoinBreakableObject::DropResource(engine::Transform* /*damageGiver*/, int32
         static_cast<int32_t>(stats != nullptr ? stats->GetStat(price, StatType::IncomeStat) : price);
     AddedResourceAmountEvent.Invoke(gold);
     ResourceManager* resources = ResourceManager::instance.Get();
-    if (ResourceController* goldResource = resources != nullptr ? resources->GetResource(ResourceType::Gold)
-                                                                : nullptr) {
+    if (ResourceController* goldResource =
+            resources != nullptr ? resources->GetResource(ResourceType::Gold) : nullptr) {
         goldResource->AddScatteredResource(gold, transform().position(), GOLD_ICON_COUNT, 1.0f);
     }
     if (AudioManager* audio = AudioManager::instance.Get()) {

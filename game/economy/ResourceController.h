@@ -108,7 +108,7 @@ public:
     /// No icons: nothing credited. Without a camera or an icon, the amount is credited at once.
     /// Virtual so that a test of the payers can watch what they pay.
     virtual void AddScatteredResource(int32_t amount, const engine::Vector3& worldPos, int32_t iconCount,
-                              float scatterScale, std::function<void()> callback = {});
+                                      float scatterScale, std::function<void()> callback = {});
     /// Flies one copy (labelled with the amount when showAmount) from worldPos's screen point, through the
     /// camera manager's camera, into the counter and credits amount on arrival, then calls callback.
     void AddResource(int32_t amount, const engine::Vector3& worldPos, bool showAmount,

@@ -4,8 +4,8 @@
 #include "game/grid/GridCell.h"
 #include "game/grid/GridManager.h"
 #include "game/roads/PathManager.h"
-#include "game/roads/RoadManager.h"
 #include "game/roads/RoadElement.h"
+#include "game/roads/RoadManager.h"
 #include "game/services/Logger.h"
 
 #include <algorithm>

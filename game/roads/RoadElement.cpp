@@ -70,8 +70,7 @@ void RoadElement::SetRoadDirection(const Vector3& from, const Vector3& to) {
                     for (const engine::Ref<GridCell>& neighbour : cell->GetCellNeighbors(false)) {
                         missing += neighbour ? 0 : 1;
                     }
-                    show =
-                        missing != 2 && cell->GetNeighboursWithoutBreakablesCount(false) != 4;
+                    show = missing != 2 && cell->GetNeighboursWithoutBreakablesCount(false) != 4;
                 }
                 corner.GetChild(0)->sceneObject().SetActive(show);
             }

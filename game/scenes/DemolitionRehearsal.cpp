@@ -14,8 +14,8 @@
 #include "game/roads/PathManager.h"
 #include "game/roads/RoadElement.h"
 #include "game/roads/RoadManager.h"
-#include "game/scenes/StageLoader.h"
 #include "game/scenes/StageBuild.h"
+#include "game/scenes/StageLoader.h"
 #include "game/scenes/StageScene.h"
 
 #include <fmt/format.h>

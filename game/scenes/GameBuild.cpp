@@ -63,7 +63,8 @@ GameBuild MakeGameBuild(const std::string& contentFolder, const StageOptions& op
     build.economy = std::shared_ptr<const EconomyContent>(content, &content->economy);
     for (const StageContent& stage : content->stages) {
         build.stageFiles.push_back(stage.file);
-        build.scenes.push_back(MakeStageSceneBuilder(stage.stage, content->breakables, build.economy, options));
+        build.scenes.push_back(
+            MakeStageSceneBuilder(stage.stage, content->breakables, build.economy, options));
     }
     build.content = std::move(content);
     return build;
@@ -78,7 +79,8 @@ bool MakeSingleStageScene(const std::string& stageFile, const GameBuild& build, 
         LogFaults(loaded.faults);
         return false;
     }
-    out = MakeStageSceneBuilder(std::move(loaded.stage), std::move(loaded.breakables), build.economy, options);
+    out =
+        MakeStageSceneBuilder(std::move(loaded.stage), std::move(loaded.breakables), build.economy, options);
     return true;
 }
 

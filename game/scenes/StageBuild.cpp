@@ -1,8 +1,8 @@
 #include "game/scenes/StageBuild.h"
 
-#include "engine/core/Assert.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSynth.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -14,10 +14,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/camera/CameraController.h"
 #include "game/car/CarBuilder.h"
 #include "game/car/CarController.h"
 #include "game/collect/CollectableHandler.h"
 #include "game/collect/CollectionBuilder.h"
+#include "game/demolition/DevDemolisher.h"
 #include "game/demolition/EffectManager.h"
 #include "game/economy/BuffManager.h"
 #include "game/economy/StatManager.h"
@@ -28,13 +30,11 @@
 #include "game/hud/HudBuilder.h"
 #include "game/persistence/LevelProgressSaver.h"
 #include "game/presentation/AudioManager.h"
-#include "game/presentation/GlobalAudioManager.h"
-#include "game/camera/CameraController.h"
 #include "game/presentation/CameraManager.h"
+#include "game/presentation/GlobalAudioManager.h"
 #include "game/presentation/InputManager.h"
 #include "game/presentation/SoundLibrary.h"
 #include "game/presentation/TouchSurface.h"
-#include "game/demolition/DevDemolisher.h"
 #include "game/roads/RoadLoopBuilder.h"
 #include "game/toolkit/AmbianceManager.h"
 #include "game/toolkit/PoolingManager.h"
@@ -84,8 +84,8 @@ void InstallPlayerSide(StageBuild& build) {
     scene.Create("InputManager")->AddComponent<InputManager>();
     scene.Create("StatManager")->AddComponent<StatManager>();
     scene.Create("BuffManager")->AddComponent<BuffManager>();
-    const int rate = build.options.soundSampleRate > 0 ? build.options.soundSampleRate
-                                                       : engine::AudioSynth::DEFAULT_RATE;
+    const int rate =
+        build.options.soundSampleRate > 0 ? build.options.soundSampleRate : engine::AudioSynth::DEFAULT_RATE;
     scene.Create("AudioManager")->AddComponent<AudioManager>(SoundLibrary::MakeAudioData(rate));
     // Its tap is for interface code that wants a sound without an effect of its own.
     SceneObject* tapPlayer = scene.Create("GlobalAudioManager");
@@ -184,16 +184,16 @@ void InstallDevTools(StageBuild& build) {
 }
 
 std::vector<StageInstaller> GameStageInstallers() {
-    return {&InstallCore,       &InstallPlayerSide, &InstallGrid,      &InstallEffects,
-            &InstallRoadLoop,   &InstallCar,        &InstallCollection, &InstallStageView,
-            &InstallHud,        &InstallUpgrades,   &InstallEnding,     &InstallDevTools};
+    return {&InstallCore,     &InstallPlayerSide, &InstallGrid,       &InstallEffects,
+            &InstallRoadLoop, &InstallCar,        &InstallCollection, &InstallStageView,
+            &InstallHud,      &InstallUpgrades,   &InstallEnding,     &InstallDevTools};
 }
 
 StageBuild BuildStage(Scene& scene, const StageDef& stage, const BreakableCatalog& breakables,
                       const std::vector<StageInstaller>& installers, const EconomyContent* economy,
                       StageOptions options) {
-    StageBuild build{.scene = scene, .stage = stage, .breakables = breakables, .economy = economy,
-                     .options = options};
+    StageBuild build{
+        .scene = scene, .stage = stage, .breakables = breakables, .economy = economy, .options = options};
     // Every Awake waits until the grid and every manager exist, as when a scene file loads.
     const Engine::AwakeBatch batch(scene.engine());
     build.objects = BuildStageGrid(scene, stage, breakables);

@@ -2,11 +2,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/grid/GridLayout.h"
-#include "game/grid/GridCell.h"
-#include "game/grid/LevelGridData.h"
 #include "game/car/ShakeObject.h"
 #include "game/demolition/BreakableFactory.h"
 #include "game/demolition/BreakableObject.h"
+#include "game/grid/GridCell.h"
+#include "game/grid/LevelGridData.h"
 #include "game/scenes/StageLoader.h"
 #include "game/services/Logger.h"
 

@@ -51,6 +51,7 @@ struct StageSceneObjects {
 /// breakable of its kind in every cell the map fills (linked both ways). A stage that fails
 /// ValidateStage is refused: nothing is built, its faults are logged and returned. The stage's managers
 /// are added by the installers (StageBuild.h).
-StageSceneObjects BuildStageGrid(engine::Scene& scene, const StageDef& stage, const BreakableCatalog& breakables);
+StageSceneObjects BuildStageGrid(engine::Scene& scene, const StageDef& stage,
+                                 const BreakableCatalog& breakables);
 
 } // namespace game

@@ -48,8 +48,7 @@ constexpr int FRAMES_PER_MINUTE = 60 * 60;
 
 /// The shipped game's build list, entry scene first.
 game::GameBuild ShippedBuild() {
-    game::GameBuild build =
-        game::MakeGameBuild(game::DefaultContentFolder(), game::StageOptions{});
+    game::GameBuild build = game::MakeGameBuild(game::DefaultContentFolder(), game::StageOptions{});
     EXPECT_TRUE(build.complete);
     return build;
 }

@@ -255,7 +255,9 @@ TEST(CarController, TheCarWaitsForTheLevelAndThePath) {
 struct MergeProbe {
     int merged = 0;
 
-    explicit MergeProbe(CarController& car) { car.CarPartsMergedEvent.Subscribe([this] { ++merged; }); }
+    explicit MergeProbe(CarController& car) {
+        car.CarPartsMergedEvent.Subscribe([this] { ++merged; });
+    }
 };
 
 TEST(CarController, MergingJoinsTheHighestEqualPairAndKeepsThePathsCountOfParts) {

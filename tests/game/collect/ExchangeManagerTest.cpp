@@ -53,7 +53,8 @@ TEST(ExchangeManager, PaysThePricesThroughTheIncomeStatAtOnce) {
         bool incomeBuff;
         int32_t gold;
     };
-    for (const Case& c : std::vector<Case>{{{3, 3, 4}, false, 10}, {{3, 3, 4}, true, 30}, {{250}, false, 250}}) {
+    for (const Case& c :
+         std::vector<Case>{{{3, 3, 4}, false, 10}, {{3, 3, 4}, true, 30}, {{250}, false, 250}}) {
         SCOPED_TRACE(c.gold);
         CollectStage s;
         s.WaitUntilReady();

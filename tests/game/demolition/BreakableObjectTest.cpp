@@ -203,7 +203,7 @@ struct BreakableInStageTest : BreakableObjectTest {
 
     BreakableInStageTest() {
         built = game::test::BuildStageScene(host.engine().activeScene(), game::test::TwoRingStage(),
-                                      game::test::SmallCatalog(), game::test::GridStageManagers());
+                                            game::test::SmallCatalog(), game::test::GridStageManagers());
         host.Step();
     }
 };

@@ -3,8 +3,8 @@
 #include "engine/backend/HeadlessHost.h"
 #include "engine/core/Engine.h"
 #include "game/demolition/BreakableFactory.h"
-#include "tests/support/PaymentProbes.h"
 #include "game/presentation/AudioManager.h"
+#include "tests/support/PaymentProbes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,6 @@ using game::BreakableKindDef;
 using game::CoinBreakableObject;
 
 namespace {
-
 
 struct CoinBreakableObjectTest : ::testing::Test {
     HeadlessHost host;

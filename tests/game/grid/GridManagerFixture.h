@@ -8,10 +8,10 @@
 #include "game/demolition/BreakableObject.h"
 #include "game/grid/GridCell.h"
 #include "game/grid/GridManager.h"
-#include "tests/support/PlaceholderBreakable.h"
 #include "game/persistence/LevelProgressSaver.h"
 #include "game/scenes/StageBuild.h"
 #include "game/scenes/StageScene.h"
+#include "tests/support/PlaceholderBreakable.h"
 #include "tests/support/StageHarness.h"
 
 #include <string>

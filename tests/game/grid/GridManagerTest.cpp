@@ -41,11 +41,10 @@ namespace {
 struct GridManagerTest : ::testing::Test {
     HeadlessHost host;
 
-    StageSceneObjects
-    Build(const StageDef& stage,
-          std::vector<game::StageInstaller> managers = game::test::GridStageManagers()) {
-        StageSceneObjects built =
-            game::test::BuildStageScene(host.engine().activeScene(), stage, game::test::SmallCatalog(), managers);
+    StageSceneObjects Build(const StageDef& stage,
+                            std::vector<game::StageInstaller> managers = game::test::GridStageManagers()) {
+        StageSceneObjects built = game::test::BuildStageScene(host.engine().activeScene(), stage,
+                                                              game::test::SmallCatalog(), managers);
         EXPECT_TRUE(built.ok());
         return built;
     }
@@ -228,8 +227,8 @@ struct GridRestoreTest : ::testing::Test {
                      const std::function<void(HeadlessHost&, const StageSceneObjects&)>& play,
                      std::vector<game::StageInstaller> managers = game::test::GridStageManagers()) {
         HeadlessHost host({.dataFolder = folder.Path()});
-        const StageSceneObjects built =
-            game::test::BuildStageScene(host.engine().activeScene(), stage, game::test::SmallCatalog(), managers);
+        const StageSceneObjects built = game::test::BuildStageScene(host.engine().activeScene(), stage,
+                                                                    game::test::SmallCatalog(), managers);
         EXPECT_TRUE(built.ok());
         play(host, built);
         host.StepSeconds(LevelProgressSaver::SAVE_GAP + 0.1);
@@ -368,7 +367,7 @@ TEST_F(GridRestoreTest, LayersFinishedBeforeARestartAreCountedAgainButNotReporte
     log.Clear();
     HeadlessHost host({.dataFolder = folder.Path()});
     game::test::BuildStageScene(host.engine().activeScene(), stage, game::test::SmallCatalog(),
-                          game::test::GridStageManagers());
+                                game::test::GridStageManagers());
     ASSERT_TRUE(host.StepUntil([] { return GridManager::instance->dataLoaded(); }, 10));
     EXPECT_EQ(GridManager::instance->lastFinishedLayerNo(), 1);
     EXPECT_FALSE(log.Contains("LayerCompleted"));

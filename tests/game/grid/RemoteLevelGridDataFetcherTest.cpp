@@ -167,7 +167,7 @@ TEST(RemoteLevelGridDataFetcher, WithoutAFetcherCallbacksAreDroppedAndNothingIsF
 TEST_F(RemoteLevelGridDataFetcherTest, AMatchingRemoteTableGivesTheStageItsMultipliers) {
     const game::StageSceneObjects built =
         game::test::BuildStageScene(host.engine().activeScene(), game::test::TwoRingStage(),
-                              game::test::SmallCatalog(), game::test::GridStageManagers());
+                                    game::test::SmallCatalog(), game::test::GridStageManagers());
     ASSERT_TRUE(built.ok());
     host.Step();
     EXPECT_FLOAT_EQ(built.CellAt({-3, 2})->maxHealthMultiplier, 1.5f);
@@ -187,7 +187,7 @@ TEST_F(RemoteLevelGridDataFetcherTest, AMatchingRemoteTableGivesTheStageItsMulti
 TEST_F(RemoteLevelGridDataFetcherTest, WithoutAnEntryForTheStageItsDesignerTableStays) {
     const game::StageSceneObjects built =
         game::test::BuildStageScene(host.engine().activeScene(), game::test::TwoRingStage(),
-                              game::test::SmallCatalog(), game::test::GridStageManagers());
+                                    game::test::SmallCatalog(), game::test::GridStageManagers());
     fetcher->OnRemoteValuesFetched(Service("level_gridcell_config", R"({"data": [{"name": "Elsewhere",
         "gridLayerData": [{"layerIndex": 1, "maxHealthMultiplier": 9}]}]})"));
     host.StepFrames(2);

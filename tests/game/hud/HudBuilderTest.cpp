@@ -15,8 +15,8 @@
 #include "game/economy/StatManager.h"
 #include "game/scenes/StageBuild.h"
 #include "game/scenes/StageScene.h"
-#include "tests/support/StageHarness.h"
 #include "tests/game/scenes/StageFixtures.h"
+#include "tests/support/StageHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,6 @@
 #include "game/flow/GameManager.h"
 #include "game/grid/GridCell.h"
 #include "game/grid/GridManager.h"
-#include "tests/support/PlaceholderBreakable.h"
 #include "game/persistence/LevelProgressSaver.h"
 #include "game/roads/EndingManager.h"
 #include "game/roads/PathManager.h"
@@ -15,8 +14,9 @@
 #include "game/roads/RoadManager.h"
 #include "game/scenes/StageBuild.h"
 #include "game/scenes/StageScene.h"
-#include "tests/support/StageHarness.h"
 #include "tests/game/scenes/StageFixtures.h"
+#include "tests/support/PlaceholderBreakable.h"
+#include "tests/support/StageHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -15,8 +15,8 @@ namespace {
 TEST(RoadLoopBuilder, ListsTheRoadRecipeWithTheStagesPoolsBesideTheirOthers) {
     engine::HeadlessHost host;
     auto otherRecipe = std::make_shared<PoolRecipe>();
-    otherRecipe->poolableTemplate = {"Other",
-                                     [](engine::SceneObject& root) { root.AddComponent<StandardPoolable>(); }};
+    otherRecipe->poolableTemplate = {
+        "Other", [](engine::SceneObject& root) { root.AddComponent<StandardPoolable>(); }};
     RoadManager* built = nullptr;
     {
         engine::Scene& scene = host.engine().activeScene();

@@ -61,11 +61,9 @@ TEST(StageBuild, TheGamesInstallersConnectEveryButtonTheStationAndThePile) {
     EXPECT_NE(ExchangeManager::instance->stackController(), pile->stackController());
     EXPECT_NE(GameCanvasManager::instance.Get(), nullptr) << "the end panel can hide the HUD";
     ASSERT_TRUE(s.build.hudBottomPanel);
-    for (const engine::Component* button :
-         std::initializer_list<const engine::Component*>{AddButtonManager::instance.Get(),
-                                                          MergeButtonManager::instance.Get(),
-                                                          SpeedButtonManager::instance.Get(),
-                                                          CapacityButtonManager::instance.Get()}) {
+    for (const engine::Component* button : std::initializer_list<const engine::Component*>{
+             AddButtonManager::instance.Get(), MergeButtonManager::instance.Get(),
+             SpeedButtonManager::instance.Get(), CapacityButtonManager::instance.Get()}) {
         ASSERT_NE(button, nullptr);
         EXPECT_TRUE(button->transform().IsChildOf(s.build.hudBottomPanel->transform()));
     }
@@ -95,7 +93,8 @@ TEST(StageBuildDeathTest, AnInstallerMissingTheOneBeforeItSaysWhich) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
-            StageHarness s(test::SmallStage(), SturdyCatalog(), {&InstallCore, &InstallGrid, &InstallCollection});
+            StageHarness s(test::SmallStage(), SturdyCatalog(),
+                           {&InstallCore, &InstallGrid, &InstallCollection});
         },
         "InstallCollection needs the car of InstallCar");
 }

@@ -1,14 +1,14 @@
-#include "game/scenes/StageBuild.h"
 #include "game/scenes/StageScene.h"
 #include "engine/backend/HeadlessHost.h"
 #include "engine/core/Engine.h"
 #include "engine/grid/GridLayout.h"
 #include "engine/log/LogCapture.h"
 #include "engine/scene/SceneManager.h"
-#include "game/grid/GridCell.h"
-#include "game/grid/GridElement.h"
 #include "game/demolition/BreakableObject.h"
 #include "game/demolition/CoinBreakableObject.h"
+#include "game/grid/GridCell.h"
+#include "game/grid/GridElement.h"
+#include "game/scenes/StageBuild.h"
 #include "tests/game/scenes/StageFixtures.h"
 #include "tests/support/StageHarness.h"
 
@@ -16,9 +16,9 @@
 
 using namespace engine;
 using game::BreakableCatalog;
+using game::BreakableObject;
 using game::GridCell;
 using game::GridLayerOf;
-using game::BreakableObject;
 using game::StageDef;
 using game::StageSceneObjects;
 
@@ -130,7 +130,8 @@ TEST_F(StageSceneTest, EveryMapCharacterBecomesABreakableOfItsKindInItsCell) {
             ++filled;
             auto* breakable = dynamic_cast<BreakableObject*>(cell->GetCellElement());
             ASSERT_NE(breakable, nullptr);
-            EXPECT_EQ(breakable->name(), stage.legend.at(std::string(1, c))); // objects are named after their kind
+            EXPECT_EQ(breakable->name(),
+                      stage.legend.at(std::string(1, c))); // objects are named after their kind
             EXPECT_EQ(breakable->GetOwnerCell(), cell);
             EXPECT_EQ(cell->initialCellElement.Get(), breakable);
             EXPECT_EQ(breakable->transform().parent(), &cell->transform());
@@ -211,9 +212,8 @@ TEST_F(StageSceneTest, ManagersAreInstalledInOrderAndWakeWithTheWholeGridInPlace
             build.scene.Create("Roads");
         },
     };
-    SceneManager::SetBuildList({{"Two rings", [&](Scene& scene) {
-                                     game::BuildStage(scene, TwoRingStage(), catalog, managers);
-                                 }}});
+    SceneManager::SetBuildList(
+        {{"Two rings", [&](Scene& scene) { game::BuildStage(scene, TwoRingStage(), catalog, managers); }}});
     SceneManager::LoadScene(0);
     host.Step();
     EXPECT_EQ(journal, (std::vector<std::string>{"grid manager for Two rings with 81", "road manager",

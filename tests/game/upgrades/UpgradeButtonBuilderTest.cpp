@@ -30,7 +30,8 @@ std::vector<std::string> Labels(const SceneObject& object) {
 }
 
 TEST(UpgradeButtonBuilder, BuildsTheFourButtonsSideBySideInTheHudPanelPricedFromTheContentFile) {
-    const EconomyContent content = LoadEconomyContent((game::test::ContentFolder() / "economy.json").string());
+    const EconomyContent content =
+        LoadEconomyContent((game::test::ContentFolder() / "economy.json").string());
     ASSERT_TRUE(content.ok());
     UpgradeStage s({.content = content, .withHud = true});
     s.WaitUntilReady();

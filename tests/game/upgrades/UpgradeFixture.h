@@ -7,8 +7,8 @@
 #include "engine/log/LogCapture.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
-#include "game/car/CarController.h"
 #include "game/car/CarBuilder.h"
+#include "game/car/CarController.h"
 #include "game/car/MergeableCarPart.h"
 #include "game/economy/BuffManager.h"
 #include "game/economy/ResourceController.h"
@@ -78,9 +78,9 @@ public:
                           ->AddComponent<RemoteEconomyDataFetcher>();
         }
         const bool withHud = this->options.withHud;
-        std::vector<StageInstaller> installers{&InstallCore, &InstallGrid, &InstallRoadLoop,
-                                               [withHud](StageBuild& build) { InstallServices(build, withHud); },
-                                               &InstallCar};
+        std::vector<StageInstaller> installers{
+            &InstallCore, &InstallGrid, &InstallRoadLoop,
+            [withHud](StageBuild& build) { InstallServices(build, withHud); }, &InstallCar};
         if (withHud) {
             installers.insert(installers.end(), {&InstallHud, &InstallUpgrades});
         } else {
@@ -90,8 +90,8 @@ public:
         }
         const StageDef stage = SmallStage();
         const BreakableCatalog catalog = SmallCatalog();
-        const StageBuild build = BuildStage(host.engine().activeScene(), stage, catalog, installers,
-                                            &this->options.content);
+        const StageBuild build =
+            BuildStage(host.engine().activeScene(), stage, catalog, installers, &this->options.content);
         objects = build.objects;
         hudBottomPanel = build.hudBottomPanel.Get();
         car = CarController::instance.Get();
