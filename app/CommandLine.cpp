@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "sdk/services/ServicesConfig.h"
+
 #include <CLI/CLI.hpp>
 
 #include <iostream>
@@ -37,6 +39,15 @@ ParseResult ParseCommandLine(int argc, char** argv) {
                  "(headless: until every stage is cleared or --frames run out)");
     cli.add_option("--max-fps", options.maxFps, "Frame-rate cap of a window run (0: none)")
         ->check(CLI::Range(0, 100000));
+    cli.add_option(
+           "--services", options.services,
+           "The online services: embedded (an emulator in this process, the default), the http(s) "
+           "URL of one, or off (nothing is reachable: the game waits behind the no-connection prompt)")
+        ->check(
+            [](const std::string& value) {
+                return sdk::ParseServicesSelection(value) ? std::string() : "expected embedded, off or a URL";
+            },
+            "embedded|off|URL");
     try {
         cli.parse(argc, argv);
         options.noArguments = argc <= 1;

@@ -39,6 +39,8 @@ struct Options {
     bool noArguments = false;
     /// Frame-rate cap of a window run; unset paces by the display, 0 lifts the cap.
     std::optional<int> maxFps;
+    /// The online services: "embedded" (an emulator inside the process), an http(s) URL of one, or "off".
+    std::string services = "embedded";
 };
 
 /// Parses argv. Returns the options, or an exit code when the program should stop: 0 after --help,

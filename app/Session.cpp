@@ -3,11 +3,15 @@
 #include "app/ShowcaseScene.h"
 #include "app/StatusReporter.h"
 #include "app/bot/AutoplayBot.h"
+#include "game/scenes/GameContent.h"
+#include "sdk/services/ServicesSession.h"
 
 #include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/files/DataFolder.h"
 #include "engine/log/Log.h"
+#include "engine/net/HttpModule.h"
+#include "engine/net/curl/CurlHttpClient.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 
@@ -34,12 +38,35 @@ Session::Session(Options options)
 Session::~Session() = default;
 
 bool Session::Load() {
-    loaded_ = BuildGame();
+    loaded_ = BuildGame() && OpenServices();
     return loaded_;
 }
 
-void Session::Start() {
+bool Session::OpenServices() {
+    if (options_.scene == "showcase") {
+        return true; // a scene of the renderer's, without a game to talk for
+    }
+    std::string error;
+    const std::string content =
+        options_.contentDir.empty() ? game::DefaultContentFolder() : options_.contentDir;
+    services_ =
+        sdk::ServicesSession::Open(options_.services, dataFolder_, game::RemoteConfigPathIn(content), error);
+    if (!services_) {
+        engine::Log::Error("The online services could not be set up ({}): {}", options_.services, error);
+        return false;
+    }
+    if (const sdk::ServicesEmulator* emulator = services_->emulator()) {
+        fmt::print("[services] embedded services at {}\n", emulator->url());
+        std::fflush(stdout);
+    }
+    return true;
+}
+
+void Session::Start(bool lockstepNetwork) {
     ENGINE_ASSERT(loaded_, "a session starts only after a successful Load");
+    // The game's requests run on a worker of the client and complete on the main thread, at a frame.
+    engine::Http::Install(engine::Engine::Current(), std::make_unique<engine::CurlHttpClient>())
+        .SetLockstep(lockstepNetwork);
     reporter_ = std::make_unique<StatusReporter>(StatusReporter::Options{
         .stageFiles = build_.stageFiles, .statusLines = !options_.autoplay, .out = &std::cout});
     if (options_.autoplay) {

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace sdk {
+class ServicesSession;
+}
+
 namespace app {
 
 class AutoplayBot;
@@ -30,9 +34,11 @@ public:
     /// Reads what this run plays: the build list, or the single stage file, or the showcase. False (the
     /// faults logged) when there is nothing to play.
     bool Load();
-    /// Creates the reporter, the bot and the finger as the options ask, and opens the first scene (the
-    /// entry scene, the stage file, or the showcase). Needs a successful Load and a current engine context.
-    void Start();
+    /// Gives the engine context its HTTP client (in lockstep with the frames for a simulated run, so the
+    /// network's latency never changes what happens when), creates the reporter, the bot and the finger
+    /// as the options ask, and opens the first scene (the entry scene, the stage file, or the showcase).
+    /// Needs a successful Load and a current engine context.
+    void Start(bool lockstepNetwork = true);
     /// Lets the reporter, the finger and the bot look at the frame just run.
     void AfterFrame();
     /// True once the bot has cleared every stage of the run, when no frame count was given.
@@ -53,6 +59,8 @@ private:
     /// Every call that builds the game from its content, in one place; false when there is nothing to
     /// play.
     bool BuildGame();
+    /// Sets up the online services the options name; false (logged) when they cannot be.
+    bool OpenServices();
 
     Options options_;
     std::string dataFolder_;
@@ -62,6 +70,8 @@ private:
     engine::SceneBuilder firstScene_;
     bool loaded_ = false;
 
+    /// The online services of the run (the embedded emulator, or where they are), open from Load on.
+    std::unique_ptr<sdk::ServicesSession> services_;
     std::unique_ptr<StatusReporter> reporter_;
     std::unique_ptr<AutoplayBot> bot_;
     FingerHolder finger_;

@@ -31,13 +31,15 @@ int RunInWindow(const app::Options& options, app::Session& session) {
     window.maxFps = options.maxFps;
     window.seed = options.seed;
     window.dataFolder = session.dataFolder();
+    // A screenshot run is a simulation on fixed frames: its network answers in lockstep too.
+    const bool lockstep = !options.screenshot.empty();
     return engine::RunWindowed(
-        window, [&] { session.Start(); }, [&] { session.AfterFrame(); });
+        window, [&] { session.Start(lockstep); }, [&] { session.AfterFrame(); });
 }
 
 int RunHeadless(const app::Options& options, app::Session& session) {
     engine::HeadlessHost host({.seed = options.seed, .dataFolder = session.dataFolder()});
-    const int ran = host.Run([&] { session.Start(); }, [&] { session.AfterFrame(); },
+    const int ran = host.Run([&] { session.Start(true); }, [&] { session.AfterFrame(); },
                              session.HeadlessFrames(), [&] { return session.Done(); });
     return session.Finish(ran);
 }

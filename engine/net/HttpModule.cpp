@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 
+#include <chrono>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -54,8 +55,11 @@ void HttpModule::Send(HttpRequest request, HttpCompletion completion) {
     std::weak_ptr<Mailbox> weak = mailbox_;
     auto sink = [weak, id](HttpResponse response) {
         if (auto mailbox = weak.lock()) {
-            const std::lock_guard lock(mailbox->mutex);
-            mailbox->results.emplace_back(id, std::move(response));
+            {
+                const std::lock_guard lock(mailbox->mutex);
+                mailbox->results.emplace_back(id, std::move(response));
+            }
+            mailbox->arrived.notify_all();
         }
     };
     if (!client_) {
@@ -65,7 +69,32 @@ void HttpModule::Send(HttpRequest request, HttpCompletion completion) {
     client_->Perform(std::move(request), std::move(sink));
 }
 
+void HttpModule::SetLockstep(bool lockstep, double maxWaitSeconds) {
+    lockstep_ = lockstep;
+    maxWaitSeconds_ = maxWaitSeconds;
+}
+
+void HttpModule::AwaitPendingResults() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxWaitSeconds_);
+    std::unique_lock lock(mailbox_->mutex);
+    const bool all = mailbox_->arrived.wait_until(lock, deadline, [this] {
+        // Every result of a pending request is in (results for dropped ids do not count).
+        std::size_t in = 0;
+        for (const auto& result : mailbox_->results) {
+            in += completions_.count(result.first);
+        }
+        return in >= completions_.size();
+    });
+    if (!all) {
+        Log::Warning("HTTP: {} request(s) still running after {:.0f} s; the frame goes on without them",
+                     completions_.size(), maxWaitSeconds_);
+    }
+}
+
 void HttpModule::PreFrame() {
+    if (lockstep_ && !completions_.empty()) {
+        AwaitPendingResults();
+    }
     std::deque<std::pair<std::uint64_t, HttpResponse>> ready;
     {
         const std::lock_guard lock(mailbox_->mutex);

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/net/HttpClient.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -35,6 +36,13 @@ public:
     /// The client, for tests that inspect a scripted one; null without one.
     HttpClient* client() const { return client_.get(); }
 
+    /// Lockstep (the headless host's mode): each pre-frame hook first waits, up to `maxWaitSeconds` of
+    /// real time, until every request sent so far has its result, so a request always completes at the
+    /// start of the next frame, however long the network took. A simulated run thus stays the same run
+    /// whatever the machine's network latency; a window run leaves it off and never waits.
+    void SetLockstep(bool lockstep, double maxWaitSeconds = 30.0);
+    bool lockstep() const { return lockstep_; }
+
     void PreFrame() override;
 
 private:
@@ -42,12 +50,18 @@ private:
     // module that has gone.
     struct Mailbox {
         std::mutex mutex;
+        std::condition_variable arrived;
         std::deque<std::pair<std::uint64_t, HttpResponse>> results;
     };
+
+    /// Lockstep: blocks until every pending request has a result or the wait is over.
+    void AwaitPendingResults();
 
     std::shared_ptr<Mailbox> mailbox_ = std::make_shared<Mailbox>();
     std::map<std::uint64_t, HttpCompletion> completions_;
     std::uint64_t nextId_ = 1;
+    bool lockstep_ = false;
+    double maxWaitSeconds_ = 30.0;
     // Last, so it is destroyed first: its worker stops before the completions go.
     std::unique_ptr<HttpClient> client_;
 };

@@ -3,13 +3,20 @@
 #include "engine/core/Engine.h"
 #include "engine/files/DataFolder.h"
 #include "engine/log/Log.h"
+#include "engine/ui/Text.h"
 #include "game/flow/EntrySceneHandler.h"
 #include "game/flow/SceneLoaders.h"
+#include "game/grid/RemoteLevelGridDataFetcher.h"
 #include "game/persistence/GameVersionHandler.h"
 #include "game/scenes/GameContent.h"
 #include "game/scenes/StageLoader.h"
 #include "game/services/Analytics.h"
+#include "game/services/FirebaseManager.h"
+#include "game/services/GameServicesManager.h"
+#include "game/services/InternetReachabilityManager.h"
+#include "game/services/NoConnectionPrompt.h"
 #include "game/upgrades/EconomyContent.h"
+#include "game/upgrades/RemoteEconomyDataFetcher.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -32,11 +39,32 @@ void LogFaults(const std::vector<ContentFault>& faults) {
 
 } // namespace
 
-engine::SceneBuilder MakeEntrySceneBuilder() {
-    return {"EntryScene", [](Scene& scene) {
+engine::SceneBuilder MakeEntrySceneBuilder(const EntryOptions& options) {
+    return {"EntryScene", [options](Scene& scene) {
                 // Created first so that a first start wipes the settings before anyone reads them.
                 scene.Create("GameVersionHandler")->AddComponent<GameVersionHandler>();
+
+                // The online services: the core, the network probe with its prompt, the remote
+                // configuration and the two payload fetchers it feeds. All of them outlive the scene.
+                auto* services = scene.Create("GameServicesManager")->AddComponent<GameServicesManager>();
+                services->debugMode = options.dev;
+                const NoConnectionPrompt prompt = BuildNoConnectionPrompt(scene);
+                auto* reachability = scene.Create("InternetReachabilityManager")
+                                         ->AddComponent<InternetReachabilityManager>(options.probeServers);
+                reachability->canvas = prompt.canvas;
+                reachability->lastStatusText = prompt.statusText;
+                reachability->developmentBuild = options.dev;
+                scene.Create("FirebaseManager")->AddComponent<FirebaseManager>()->developmentBuild =
+                    options.dev;
+                scene.Create("RemoteLevelGridDataFetcher")
+                    ->AddComponent<RemoteLevelGridDataFetcher>()
+                    ->developmentBuild = options.dev;
+                scene.Create("RemoteEconomyDataFetcher")
+                    ->AddComponent<RemoteEconomyDataFetcher>()
+                    ->developmentBuild = options.dev;
+
                 auto* analytics = scene.Create("Analytics")->AddComponent<Analytics>();
+                analytics->gameServices = services;
                 SceneObject* entry = scene.Create("EntrySceneHandler");
                 entry->AddComponent<EntrySceneHandler>(analytics);
                 entry->AddComponent<TargetSceneLoader>();
@@ -57,7 +85,9 @@ GameBuild MakeGameBuild(const std::string& contentFolder, const StageOptions& op
     auto content = std::make_shared<GameContent>(LoadGameContent(contentFolder));
     LogFaults(content->faults);
     GameBuild build;
-    build.scenes.push_back(MakeEntrySceneBuilder());
+    build.scenes.push_back(MakeEntrySceneBuilder(
+        {.dev = options.dev,
+         .probeServers = InternetReachabilityManager::LoadProbeServers(ProbeServersPathIn(contentFolder))}));
     build.complete = content->complete;
     // The stages share the run's economy: one read, one record, whatever stage is open.
     build.economy = std::shared_ptr<const EconomyContent>(content, &content->economy);

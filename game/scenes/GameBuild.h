@@ -10,9 +10,19 @@
 
 namespace game {
 
-/// The entry scene (build index 0): first-start and save-format handling, analytics, and the handler
-/// that opens the last played stage once analytics has launched.
-engine::SceneBuilder MakeEntrySceneBuilder();
+/// What the entry scene is built with.
+struct EntryOptions {
+    /// Development build: the services' sandbox, a fetch on every start, the debug payload keys.
+    bool dev = false;
+    /// The public addresses the network probe uses when the services have no URL of their own.
+    std::vector<std::string> probeServers{};
+};
+
+/// The entry scene (build index 0): first-start and save-format handling; the online services (the
+/// services core, the network probe and its no-connection prompt, the remote configuration and its two
+/// payload fetchers); analytics, whose start waits for the services and the first good probe; and the
+/// handler that opens the last played stage once analytics has launched.
+engine::SceneBuilder MakeEntrySceneBuilder(const EntryOptions& options = {});
 
 /// The build list of the game: the entry scene, then one scene per stage file.
 struct GameBuild {

@@ -39,6 +39,14 @@ std::string EconomyPathIn(const std::string& folder) {
     return engine::JoinPath(folder, "economy.json");
 }
 
+std::string ProbeServersPathIn(const std::string& folder) {
+    return engine::JoinPath(folder, "probe_servers.json");
+}
+
+std::string RemoteConfigPathIn(const std::string& folder) {
+    return engine::JoinPath(folder, "remote_config.json");
+}
+
 std::string StagesFolderIn(const std::string& folder) {
     return engine::JoinPath(folder, "stages");
 }

@@ -51,6 +51,10 @@ struct GameContent {
 std::string BreakablesPathIn(const std::string& folder);
 /// The economy file of a content folder: <folder>/economy.json.
 std::string EconomyPathIn(const std::string& folder);
+/// The network probe's public addresses of a content folder: <folder>/probe_servers.json.
+std::string ProbeServersPathIn(const std::string& folder);
+/// The remote configuration the embedded services serve: <folder>/remote_config.json.
+std::string RemoteConfigPathIn(const std::string& folder);
 /// The stage files' folder of a content folder: <folder>/stages.
 std::string StagesFolderIn(const std::string& folder);
 

@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "game/services/GameServicesManager.h"
+#include "game/services/InternetReachabilityManager.h"
 
 #include <fmt/core.h>
 
@@ -20,6 +22,16 @@ void Analytics::Start() {
     if (IsStray()) {
         return;
     }
+    StartRoutine(StartChain());
+}
+
+engine::Routine Analytics::StartChain() {
+    co_await engine::WaitUntil([this] {
+        const GameServicesManager* services = gameServices.Get();
+        return services != nullptr && services->initialized;
+    });
+    co_await engine::WaitUntil([] { return InternetReachabilityManager::reachable; });
+    Log("Services initialised and the internet reachable; starting the measurement services.");
     launched_ = true;
     SDKInitLaunchedEvent.Invoke();
 }

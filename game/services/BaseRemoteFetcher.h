@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/log/Log.h"
 #include "engine/routines/Routine.h"
+#include "game/services/FirebaseManager.h"
 #include "game/services/Logger.h"
 #include "game/toolkit/SingletonComponent.h"
 
@@ -25,7 +26,8 @@ namespace game {
 /// is kept across scene loads. Log lines go out under the concrete type's name ("RemoteEconomyDataFetcher
 /// | ...").
 ///
-/// The remote-configuration service arrives later; until then it is given as a key-to-text reader.
+/// The payload comes from the remote configuration (FirebaseManager) once its values are active; tests
+/// hand OnRemoteValuesFetched a key-to-text reader of their own.
 template <class T, class Record> class BaseRemoteFetcher : public SingletonComponent<T> {
 public:
     /// Reads the string value of a remote key (the remote-configuration service's GetRemoteValue).
@@ -64,6 +66,9 @@ public:
 protected:
     /// Registers the fetcher (or removes a duplicate), keeps it across scene loads and empties its records.
     void Awake() override;
+    /// Asks the remote configuration to hand over its values once they are active
+    /// (FirebaseManager::RegisterRemoteFetchHandler); without a manager nothing is ever processed.
+    void Start() override;
 
     /// Stores record under name, replacing an earlier one of that name; development builds log
     /// "Processed remote data: " + name.
@@ -158,6 +163,19 @@ template <class T, class Record> void BaseRemoteFetcher<T, Record>::Awake() {
     }
     engine::DontDestroyOnLoad(&this->sceneObject());
     remoteDataDict_.clear();
+}
+
+template <class T, class Record> void BaseRemoteFetcher<T, Record>::Start() {
+    if (this->IsStray()) {
+        return;
+    }
+    const engine::Ref<T> self(static_cast<T*>(this));
+    FirebaseManager::RegisterRemoteFetchHandler([self](FirebaseManager&) {
+        if (T* fetcher = self.Get()) {
+            fetcher->OnRemoteValuesFetched(
+                [](std::string_view key) { return FirebaseManager::GetRemoteValue(key).StringValue(); });
+        }
+    });
 }
 
 } // namespace game

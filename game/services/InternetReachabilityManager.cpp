@@ -3,11 +3,11 @@
 #include "engine/core/Engine.h"
 #include "engine/files/DataFolder.h"
 #include "engine/files/FileSystem.h"
+#include "engine/files/RealFileSystem.h"
 #include "engine/net/HttpModule.h"
 #include "engine/serialize/JsonText.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Text.h"
-#include "game/scenes/GameBuild.h"
 #include "sdk/services/ServicesConfig.h"
 
 #include <fmt/format.h>
@@ -50,9 +50,11 @@ void InternetReachabilityManager::SetServerListOverride(std::optional<std::vecto
 }
 
 std::vector<std::string> InternetReachabilityManager::LoadProbeServers(const std::string& file) {
+    // Read with the rest of the content, before any engine context exists: straight from the disk.
+    engine::RealFileSystem files;
     std::vector<std::string> servers;
     try {
-        const auto json = engine::ParseJsonText(engine::Engine::Current().files().ReadAllText(file));
+        const auto json = engine::ParseJsonText(files.ReadAllText(file));
         const auto list = json.is_object() ? json.find("servers") : json.end();
         if (list == json.end() || !list->is_array()) {
             throw std::runtime_error("expected {\"servers\": [\"https://...\", ...]}");
@@ -70,17 +72,19 @@ std::vector<std::string> InternetReachabilityManager::LoadProbeServers(const std
     return servers;
 }
 
-std::vector<std::string> InternetReachabilityManager::CurrentServerList() {
+std::vector<std::string>
+InternetReachabilityManager::CurrentServerList(std::vector<std::string> publicServers) {
     if (ServerListOverride()) {
         return *ServerListOverride();
     }
     if (const auto base = sdk::ServicesConfig::BaseUrl()) {
         return {sdk::JoinUrl(*base, "probe")};
     }
-    return LoadProbeServers(engine::JoinPath(DefaultContentFolder(), "probe_servers.json"));
+    return publicServers;
 }
 
-InternetReachabilityManager::InternetReachabilityManager() : serverList(CurrentServerList()) {}
+InternetReachabilityManager::InternetReachabilityManager(std::vector<std::string> publicServers)
+    : serverList(CurrentServerList(std::move(publicServers))) {}
 
 std::string InternetReachabilityManager::GetRandomServer() {
     if (serverList.empty()) {

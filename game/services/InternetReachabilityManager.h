@@ -23,9 +23,9 @@ namespace game {
 /// failed probe in a row pauses the game (time scale 0) behind the no-connection prompt (`canvas`) until a
 /// probe succeeds, which restores the time scale. Lives in the entry scene, kept across scene loads.
 ///
-/// The addresses are the probe servers of the content folder, unless the services are at a URL (the
-/// emulator's /probe is probed then) or a list has been set with SetServerListOverride. With the services
-/// off every probe fails without leaving the process.
+/// The addresses are the public probe servers it is made with (the content folder's), unless the
+/// services are at a URL (the emulator's /probe is probed then) or a list has been set with
+/// SetServerListOverride. With the services off every probe fails without leaving the process.
 class InternetReachabilityManager : public SingletonComponent<InternetReachabilityManager> {
 public:
     static constexpr float SUCCESS_DELAY = 15.0f;
@@ -45,7 +45,8 @@ public:
     /// Development builds log every probe's result and show the address in the status text.
     bool developmentBuild = false;
 
-    InternetReachabilityManager();
+    /// `publicServers`: the addresses probed when the services have no URL of their own.
+    explicit InternetReachabilityManager(std::vector<std::string> publicServers = {});
 
     /// The next address to probe; advances `serverCursor` round the list (in order, despite the name).
     /// Empty when the list is.
@@ -58,8 +59,8 @@ public:
     /// The "servers" array of a probe-server file; empty, with an error line, when the file is missing or
     /// broken.
     static std::vector<std::string> LoadProbeServers(const std::string& file);
-    /// The addresses a manager constructed now probes.
-    static std::vector<std::string> CurrentServerList();
+    /// The addresses a manager constructed now with these public servers probes.
+    static std::vector<std::string> CurrentServerList(std::vector<std::string> publicServers);
 
 protected:
     /// Registers the manager and keeps it across scene loads; the first one of a run starts unreachable.

@@ -27,6 +27,7 @@
 #include "game/upgrades/MergeButtonManager.h"
 #include "game/upgrades/SpeedButtonManager.h"
 #include "support/TempFolder.h"
+#include "tests/support/AnsweringServices.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -69,6 +70,7 @@ bool PlayUntil(engine::HeadlessHost& host, app::AutoplayBot& bot, int maxFrames,
 TEST(AutoplayBot, ClearsTheFirstStageWithinTenMinutesOfPlayUsingOnlyThePlayersInputs) {
     engine::test::TempFolder data;
     engine::HeadlessHost host({.seed = 7, .dataFolder = data.Path()});
+    game::test::AnsweringServices services(host.engine());
     const game::GameBuild build = ShippedBuild();
     engine::SceneManager::SetBuildList(build.scenes);
     app::AutoplayBot bot({});
@@ -92,6 +94,7 @@ TEST(AutoplayBot, ClearsTheFirstStageWithinTenMinutesOfPlayUsingOnlyThePlayersIn
 
 TEST(AutoplayBot, OneDestroyedBeforeTheEngineContextStopsListeningToSceneLoads) {
     engine::HeadlessHost host;
+    game::test::AnsweringServices services(host.engine());
     const game::GameBuild build = ShippedBuild();
     engine::SceneManager::SetBuildList(build.scenes);
     const size_t listenersBefore = engine::SceneManager::sceneLoaded().Count();
@@ -183,6 +186,7 @@ Snapshot TakeSnapshot(bool debrisFromRoads) {
 /// the station and from loose debris), writes what the player sees, and is killed without another frame.
 [[noreturn]] void PlayAndGetKilled(const std::string& dataFolder, const std::string& snapshotFile) {
     engine::HeadlessHost host({.seed = 11, .dataFolder = dataFolder});
+    game::test::AnsweringServices services(host.engine());
     const game::GameBuild build = ShippedBuild();
     engine::SceneManager::SetBuildList(build.scenes);
     app::AutoplayBot bot({});
@@ -263,6 +267,8 @@ TEST(AutoplayBot, AKilledGameResumesTheStageAsItWasAtTheLastFlushAndFinishesIt) 
     ASSERT_FALSE(before.damaged.empty());
 
     engine::HeadlessHost host({.seed = 12, .dataFolder = dataFolder});
+
+    game::test::AnsweringServices services(host.engine());
     const game::GameBuild build = ShippedBuild();
     engine::SceneManager::SetBuildList(build.scenes);
     app::AutoplayBot bot({});

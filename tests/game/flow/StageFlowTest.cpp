@@ -9,6 +9,7 @@
 #include "game/flow/LevelBasedProgressionManager.h"
 #include "game/flow/SceneLoaders.h"
 #include "game/persistence/SaveUtility.h"
+#include "tests/support/AnsweringServices.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,9 @@ namespace {
 void UseBuild(int stages, bool autoStart) {
     std::vector<SceneBuilder> builds;
     builds.push_back({"Entry", [](Scene& scene) {
+                          GameServicesManager* services = game::test::AddEntryServices(scene);
                           auto* analytics = scene.Create("Analytics")->AddComponent<Analytics>();
+                          analytics->gameServices = services;
                           SceneObject* entry = scene.Create("EntryScene");
                           entry->AddComponent<EntrySceneHandler>(analytics);
                           entry->AddComponent<TargetSceneLoader>();
@@ -44,6 +47,7 @@ void UseBuild(int stages, bool autoStart) {
 struct StageFlowTest : ::testing::Test {
     engine::test::TempFolder folder;
     HeadlessHost host{HeadlessHostConfig{.dataFolder = folder.Path()}};
+    game::test::AnsweringServices services{host.engine()};
     bool autoStart = false;
 
     void UseBuild(int stages) { ::UseBuild(stages, autoStart); }
@@ -63,6 +67,9 @@ TEST_F(StageFlowTest, EntrySceneWaitsForAnalyticsAndItsDelayThenOpensTheFirstSta
     SceneManager::LoadScene(0);
     host.Step();
     EXPECT_EQ(ActiveIndex(), 0);
+    // Analytics launches once the services core has started and the network has been reached.
+    ASSERT_TRUE(host.StepUntil([] { return Analytics::instance && Analytics::instance->launched(); }, 120));
+    host.Step();
     EXPECT_EQ(Application::targetFrameRate(), 999);
     EXPECT_EQ(Application::vSyncCount(), 0);
     host.StepSeconds(0.4);
@@ -113,6 +120,7 @@ TEST(StageFlowRestart, ANewSessionOpensTheLastPlayedStage) {
     auto activeIndex = [] { return SceneManager::GetActiveScene().buildIndex(); };
     {
         HeadlessHost host{HeadlessHostConfig{.dataFolder = folder.Path()}};
+        game::test::AnsweringServices services{host.engine()};
         UseBuild(3, false);
         SceneManager::LoadScene(0);
         ASSERT_TRUE(host.StepUntil([&] { return activeIndex() == 1; }, 300));
@@ -120,6 +128,7 @@ TEST(StageFlowRestart, ANewSessionOpensTheLastPlayedStage) {
         ASSERT_TRUE(host.StepUntil([&] { return activeIndex() == 2; }, 10));
     }
     HeadlessHost host{HeadlessHostConfig{.dataFolder = folder.Path()}};
+    game::test::AnsweringServices services{host.engine()};
     UseBuild(3, false);
     SceneManager::LoadScene(0);
     EXPECT_TRUE(host.StepUntil([&] { return activeIndex() == 2; }, 300));

@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/services/NoConnectionPrompt.h"
 #include "sdk/ServicesTestSupport.h"
+#include "tests/game/scenes/StageFixtures.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -194,7 +195,9 @@ TEST(ReachabilityServers, ProbeServerFilesAreReadAndABrokenOneGivesNoneWithAnErr
 
 TEST(ReachabilityServers, TheShippedListHasEightHttpsAddressesAndConsecutiveOnesDifferInProvider) {
     HeadlessHost host;
-    const auto servers = InternetReachabilityManager::CurrentServerList();
+    const auto servers = InternetReachabilityManager::LoadProbeServers(
+        (game::test::ContentFolder() / "probe_servers.json").string());
+    ASSERT_EQ(servers, InternetReachabilityManager::CurrentServerList(servers)) << "no services URL: these";
     ASSERT_EQ(servers.size(), 8u);
     const auto provider = [](const std::string& url) {
         for (const char* name : {"google", "gstatic", "microsoft", "msftconnecttest", "bing", "apple"}) {
