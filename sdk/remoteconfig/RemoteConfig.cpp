@@ -130,6 +130,12 @@ struct RemoteConfig::State {
         error = std::move(why);
         engine::Log::Warning("RemoteConfig | fetch failed: {}", error);
     }
+    /// The service answered with a document the game cannot read.
+    void Refuse(std::string why) {
+        status = LastFetchStatus::Failure;
+        error = "the remote configuration is unreadable: " + why;
+        engine::Log::Error("RemoteConfig | fetch failed: {}", error);
+    }
 
     /// The cached values and their fetch time, when there is a readable cache.
     std::optional<std::pair<Clock::time_point, ordered_json>> ReadCache() const;
@@ -142,7 +148,8 @@ std::optional<std::pair<Clock::time_point, ordered_json>> RemoteConfig::State::R
         return std::nullopt;
     }
     try {
-        const ordered_json cache = engine::ParseJsonText(engine->files().ReadAllText(settings.cacheFile));
+        const ordered_json cache =
+            engine::ParseJsonText(engine->files().ReadAllText(settings.cacheFile), engine::JsonLimits{});
         const auto time = cache.find("fetchTime");
         const auto values = cache.find("values");
         if (!cache.is_object() || time == cache.end() || !time->is_number() || values == cache.end() ||
@@ -220,16 +227,18 @@ std::shared_ptr<ServicesTask> RemoteConfig::FetchAsync(std::chrono::seconds cach
             alive->Fail(response.error);
             return;
         }
+        // What the service sent is outside input: a document that is no JSON object, or one too large
+        // or too deep to read safely, is an error of the service, and the defaults stay.
         try {
-            const ordered_json values = engine::ParseJsonText(response.body);
+            const ordered_json values = engine::ParseJsonText(response.body, engine::JsonLimits{});
             if (!values.is_object()) {
-                alive->Fail("the remote configuration is not a JSON object");
+                alive->Refuse("not a JSON object");
                 return;
             }
             alive->Succeed(ValueTexts(values), alive->Now());
             alive->WriteCache(values);
         } catch (const std::exception& e) {
-            alive->Fail(e.what());
+            alive->Refuse(e.what());
         }
     });
     return task;

@@ -1,5 +1,7 @@
 #include "sdk/remoteconfig/RemoteConfig.h"
 
+#include "engine/log/LogCapture.h"
+#include "engine/net/ScriptedHttpClient.h"
 #include "sdk/ServicesTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +80,37 @@ TEST(RemoteConfig, AnUnreadableCacheIsFetchedAgain) {
     EXPECT_EQ(config.lastFetchStatus(), sdk::LastFetchStatus::Success);
     config.ActivateAsync();
     EXPECT_EQ(config.GetValue("interstitial_delay").LongValue(), 45);
+}
+
+} // namespace
+
+namespace {
+
+TEST(RemoteConfig, AnUnreadableDocumentFromTheServiceIsAnErrorAndTheDefaultsStay) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"not JSON", "this is no JSON"},
+        {"an array", "[1, 2, 3]"},
+        {"nested far too deep", std::string(100000, '[') + std::string(100000, ']')},
+        {"too large", "{\"k\": \"" + std::string(8 << 20, 'x') + "\"}"},
+    };
+    for (const auto& [what, body] : cases) {
+        SCOPED_TRACE(what);
+        services_test::ServicesConfigGuard guard;
+        sdk::ServicesConfig::UseUrl("http://services.test");
+        engine::HeadlessHost host;
+        engine::Http::Install(
+            host.engine(), std::make_unique<engine::ScriptedHttpClient>([&body](const engine::HttpRequest&) {
+                return engine::HttpResponse::Ok(body);
+            }));
+        engine::test::TempFolder data;
+        sdk::RemoteConfig config({.cacheFile = data / "cache.json", .requestTimeoutSeconds = 5, .clock = {}});
+        engine::LogCapture log(engine::LogLevel::Error);
+        const auto task = config.FetchAsync(std::chrono::hours(0));
+        ASSERT_TRUE(host.StepUntil([&] { return task->IsCompleted(); }, 10));
+        EXPECT_EQ(config.lastFetchStatus(), sdk::LastFetchStatus::Failure);
+        EXPECT_TRUE(log.Contains("RemoteConfig | fetch failed: the remote configuration is unreadable"));
+        EXPECT_FALSE(config.ActivateAsync()->IsCompletedSuccessfully()) << "nothing to activate";
+    }
 }
 
 } // namespace
