@@ -55,10 +55,6 @@ bool Session::OpenServices() {
         engine::Log::Error("The online services could not be set up ({}): {}", options_.services, error);
         return false;
     }
-    if (const sdk::ServicesEmulator* emulator = services_->emulator()) {
-        fmt::print("[services] embedded services at {}\n", emulator->url());
-        std::fflush(stdout);
-    }
     return true;
 }
 
