@@ -3,7 +3,7 @@
 // - one frame of CollectableJobHandler's pick-up walk alone, with N pieces out of the car's reach, once
 //   with room on the pile (the walk visits every piece) and once with the pile full (it stops at once);
 // - one whole stage frame with an 8-part car driven by a held finger, with 0 or 512 pieces on the roads,
-//   the pile with room or full.
+//   the pile with room or full; and with a 60-part car, alone and with 1,000 pieces on the roads.
 // The breakables are made too sturdy to fall or drop debris, so every frame does the same work.
 #include "engine/backend/HeadlessHost.h"
 #include "engine/core/Engine.h"
@@ -41,6 +41,7 @@ using namespace engine;
 
 constexpr const char* STAGE_FILE = "06_neon_heights.json";
 constexpr int32_t CAR_PARTS = 8;
+constexpr int32_t LONG_CAR_PARTS = 60;
 constexpr int DRIVING_FINGER = 3;
 /// Road cells whose centre lies this far beyond the pick-up radius from the car's front are out of reach
 /// even with a piece's spot on its tile (within about 0.55 of the centre).
@@ -82,10 +83,10 @@ void PressFinger() {
     Input::InjectTouch(DRIVING_FINGER, TouchPhase::Began, ScreenCentre());
 }
 
-/// Opens the stage file with every breakable too sturdy to fall and waits until the car of CAR_PARTS parts
+/// Opens the stage file with every breakable too sturdy to fall and waits until the car of `parts` parts
 /// stands on the path with its pile restored, then starts the level and parks the car away from the
 /// exchange station; it stays there until a finger is held again.
-bool OpenStage(HeadlessHost& host, Stage& out, benchmark::State& state) {
+bool OpenStage(HeadlessHost& host, Stage& out, benchmark::State& state, int32_t parts = CAR_PARTS) {
     // The eject jumps of 2048 pieces at once and the city's idle tweens: room made once, not grown.
     Tween::SetCapacity(4096, 256);
     game::StageLoadResult loaded =
@@ -123,7 +124,7 @@ bool OpenStage(HeadlessHost& host, Stage& out, benchmark::State& state) {
         state.SkipWithError("the car was never placed");
         return false;
     }
-    while (static_cast<int32_t>(s.car->GetCarParts().size()) < CAR_PARTS) {
+    while (static_cast<int32_t>(s.car->GetCarParts().size()) < parts) {
         if (s.car->SpawnNewCarPart(game::CarController::AUTO_LEVEL) == nullptr) {
             state.SkipWithError("no car part could be added");
             return false;
@@ -250,15 +251,16 @@ BENCHMARK(BM_PickUpWalk)
 
 // --- A whole stage frame ---
 
-/// Args: pieces on the road, pile full (0/1). With room on the pile, the pick-up radius is shrunk to 0 so
-/// the car passes the pieces without taking any: the walk still visits all of them every frame, and the
-/// count stays the same for the whole run (a real pick-up is a one-off per piece, not a per-frame cost).
+/// Args: pieces on the road, pile full (0/1), car parts. With room on the pile, the pick-up radius is shrunk
+/// to 0 so the car passes the pieces without taking any: the walk still visits all of them every frame, and
+/// the count stays the same for the whole run (a real pick-up is a one-off per piece, not a per-frame cost).
 void BM_StageFrameWithDebris(benchmark::State& state) {
     const auto pieces = static_cast<int32_t>(state.range(0));
     const bool full = state.range(1) != 0;
+    const auto parts = static_cast<int32_t>(state.range(2));
     HeadlessHost host;
     Stage s;
-    if (!OpenStage(host, s, state) || (full && !FillPile(host, s, state)) ||
+    if (!OpenStage(host, s, state, parts) || (full && !FillPile(host, s, state)) ||
         !SpawnFarPieces(host, s, pieces, state)) {
         return;
     }
@@ -295,8 +297,10 @@ void BM_StageFrameWithDebris(benchmark::State& state) {
 constexpr int64_t TWO_LAPS_FRAMES = 2 * 28 * 60 / 3;
 
 BENCHMARK(BM_StageFrameWithDebris)
-    ->ArgNames({"pieces", "full"})
-    ->ArgsProduct({{0, 512}, {0, 1}})
+    ->ArgNames({"pieces", "full", "parts"})
+    ->ArgsProduct({{0, 512}, {0, 1}, {CAR_PARTS}})
+    ->Args({0, 0, LONG_CAR_PARTS})
+    ->Args({1000, 0, LONG_CAR_PARTS})
     ->Iterations(TWO_LAPS_FRAMES)
     ->Repetitions(5)
     ->DisplayAggregatesOnly(true)

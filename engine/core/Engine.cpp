@@ -155,21 +155,57 @@ void Engine::RunFixedSteps() {
 
 void Engine::RunUpdates(const std::vector<Component*>& list, void (Component::*hook)(),
                         bool Component::*wants, const char* name) {
-    // Careful: callbacks may add components, which appends to the list being walked; those start next
-    // frame, so the walk stops at the size it began with (and indexes, as the storage may move).
-    const size_t count = list.size();
-    for (size_t i = 0; i < count; ++i) {
+    // Careful: callbacks may enable components, which inserts them into the list being walked (in creation
+    // order, anywhere). The walk goes by creation serial: it calls those after the current one that
+    // existed when it began, as a walk over every component would; components created meanwhile start next
+    // frame. Entries only leave the lists at compaction, never during a walk.
+    const uint64_t bound = nextComponentSerial_;
+    size_t i = 0;
+    while (i < list.size()) {
         Component* component = list[i];
-        // enabledCalled_ means awake, enabled and active in the hierarchy; a destroyed one has it off.
-        if (!component->enabledCalled_ || !component->started_ || !(component->*wants)) {
-            continue;
+        const uint64_t serial = component->serial_;
+        if (serial >= bound) {
+            break;
         }
-        Call(
-            component, [&] { (component->*hook)(); }, name);
-        if (!(component->*wants)) {
-            componentsDirty_ = true; // it has no such hook: drop it from the list at the end of the frame
+        const uint64_t insertions = hookListInsertions_;
+        // enabledCalled_ means awake, enabled and active in the hierarchy; a destroyed one has it off.
+        if (component->enabledCalled_ && component->started_ && component->*wants) {
+            Call(
+                component, [&] { (component->*hook)(); }, name);
+            if (!(component->*wants)) {
+                componentsDirty_ = true; // it has no such hook: drop it from the list at the end of the frame
+            }
+        }
+        if (hookListInsertions_ == insertions) {
+            ++i;
+        } else {
+            i = static_cast<size_t>(
+                std::upper_bound(list.begin(), list.end(), serial,
+                                 [](uint64_t s, const Component* c) { return s < c->serial_; }) -
+                list.begin());
         }
     }
+}
+
+void Engine::EnlistHooks(Component* component) {
+    const auto enlist = [&](std::vector<Component*>& list, bool Component::*member, bool Component::*wants) {
+        if (component->*member || !(component->*wants)) {
+            return;
+        }
+        component->*member = true;
+        ++hookListInsertions_;
+        // Newly created components go at the end; a re-enabled one returns to its place in creation order.
+        if (list.empty() || list.back()->serial_ < component->serial_) {
+            list.push_back(component);
+            return;
+        }
+        const auto at = std::upper_bound(list.begin(), list.end(), component->serial_,
+                                         [](uint64_t s, const Component* c) { return s < c->serial_; });
+        list.insert(at, component);
+    };
+    enlist(updateList_, &Component::inUpdateList_, &Component::wantsUpdate_);
+    enlist(lateUpdateList_, &Component::inLateUpdateList_, &Component::wantsLateUpdate_);
+    enlist(fixedUpdateList_, &Component::inFixedUpdateList_, &Component::wantsFixedUpdate_);
 }
 
 void Engine::RunStarts() {
@@ -226,10 +262,8 @@ void Engine::EndFrame() {
 // --- Component lifecycle ---
 
 void Engine::Register(Component* component) {
+    component->serial_ = nextComponentSerial_++;
     components_.push_back(component);
-    updateList_.push_back(component);
-    lateUpdateList_.push_back(component);
-    fixedUpdateList_.push_back(component);
     if (batchDepth_ > 0) {
         awakeBatch_.emplace_back(component);
     } else if (component->object_->activeInHierarchy_) {
@@ -252,6 +286,7 @@ void Engine::RunEnable(Component* component) {
         return;
     }
     component->enabledCalled_ = true;
+    EnlistHooks(component);
     Call(
         component, [&] { component->OnEnable(); }, "OnEnable");
     if (!component->started_ && !component->queuedForStart_) {
@@ -265,6 +300,7 @@ void Engine::RunDisable(Component* component) {
         return;
     }
     component->enabledCalled_ = false;
+    componentsDirty_ = true; // it leaves the hook lists at the next compaction
     Call(
         component, [&] { component->OnDisable(); }, "OnDisable");
 }
@@ -477,6 +513,7 @@ void Engine::DestroyObjectNow(SceneObject& root) {
         objects_.pop_back();
     }
     componentsDirty_ = true;
+    componentsDied_ = true;
 }
 
 void Engine::DestroyComponentNow(Component& component) {
@@ -499,17 +536,30 @@ void Engine::DestroyComponentNow(Component& component) {
         }
     }
     componentsDirty_ = true;
+    componentsDied_ = true;
 }
 
 void Engine::CompactComponents() {
-    if (!componentsDirty_) {
-        return;
+    if (componentsDied_) {
+        componentsDied_ = false;
+        std::erase_if(components_, [](const Component* c) { return c->dead_; });
     }
-    componentsDirty_ = false;
-    std::erase_if(components_, [](const Component* c) { return c->dead_; });
-    std::erase_if(updateList_, [](const Component* c) { return c->dead_ || !c->wantsUpdate_; });
-    std::erase_if(lateUpdateList_, [](const Component* c) { return c->dead_ || !c->wantsLateUpdate_; });
-    std::erase_if(fixedUpdateList_, [](const Component* c) { return c->dead_ || !c->wantsFixedUpdate_; });
+    if (componentsDirty_) {
+        componentsDirty_ = false;
+        const auto compact = [](std::vector<Component*>& list, bool Component::*member,
+                                bool Component::*wants) {
+            std::erase_if(list, [&](Component* c) {
+                if (!c->dead_ && c->enabledCalled_ && c->*wants) {
+                    return false;
+                }
+                c->*member = false;
+                return true;
+            });
+        };
+        compact(updateList_, &Component::inUpdateList_, &Component::wantsUpdate_);
+        compact(lateUpdateList_, &Component::inLateUpdateList_, &Component::wantsLateUpdate_);
+        compact(fixedUpdateList_, &Component::inFixedUpdateList_, &Component::wantsFixedUpdate_);
+    }
     componentGraveyard_.clear();
     objectGraveyard_.clear();
 }

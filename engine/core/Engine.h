@@ -14,7 +14,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 namespace engine {
@@ -87,12 +86,15 @@ public:
         ENGINE_ASSERT(GetModule<M>() == nullptr, "module added twice");
         auto module = std::make_unique<M>(std::forward<Args>(args)...);
         M& raw = *module;
-        modules_.push_back({std::type_index(typeid(M)), std::move(module)});
+        modules_.push_back({ModuleKey<M>(), std::move(module)});
         return raw;
     }
     template <class M> M* GetModule() const {
+        // Screen sizes, input and the interface ask for their module many times a frame: a pointer compare,
+        // where comparing type_info may compare the mangled names.
+        const void* key = ModuleKey<M>();
         for (const auto& slot : modules_) {
-            if (slot.type == std::type_index(typeid(M))) {
+            if (slot.key == key) {
                 return static_cast<M*>(slot.module.get());
             }
         }
@@ -172,9 +174,14 @@ private:
         double when = 0;
     };
     struct ModuleSlot {
-        std::type_index type;
+        const void* key;
         std::unique_ptr<EngineModule> module;
     };
+    /// One address per module type, the same in every translation unit.
+    template <class M> static const void* ModuleKey() {
+        static const char key = 0;
+        return &key;
+    }
 
     // Component lifecycle
     void Register(Component* component);
@@ -191,6 +198,8 @@ private:
     void RunFixedSteps();
     void RunUpdates(const std::vector<Component*>& list, void (Component::*hook)(), bool Component::*wants,
                     const char* name);
+    /// Puts a component that has just been enabled into the hook lists it wants and is not in yet.
+    void EnlistHooks(Component* component);
     void EndFrame();
     void ProcessDestroys();
     void DestroyObjectNow(SceneObject& object);
@@ -211,13 +220,18 @@ private:
     std::vector<ModuleSlot> modules_;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
-    // Creation order. The hook lists hold only components that may still want that hook; a component whose
-    // empty base hook ran leaves them at the next compaction, so idle components cost nothing per frame.
+    // Creation order. The hook lists, also in creation order, hold only enabled components that may still
+    // want that hook: a component joins them when enabled and leaves at the next compaction once disabled
+    // or once its empty base hook ran, so idle and pooled components cost nothing per frame.
     std::vector<Component*> components_;
     std::vector<Component*> updateList_;
     std::vector<Component*> lateUpdateList_;
     std::vector<Component*> fixedUpdateList_;
-    bool componentsDirty_ = false;
+    uint64_t nextComponentSerial_ = 0;
+    // Counts insertions into the hook lists, so that a walk notices when one happened under it.
+    uint64_t hookListInsertions_ = 0;
+    bool componentsDirty_ = false; // a hook list holds a component that left it
+    bool componentsDied_ = false;  // components_ holds a destroyed component
     // Destroyed objects and components wait here until the lists that point at them are compacted.
     std::vector<std::unique_ptr<SceneObject>> objectGraveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;

@@ -5,8 +5,10 @@
 #include "engine/core/Transform.h"
 #include "engine/routines/Routine.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,26 @@ namespace engine {
 class Engine;
 class Scene;
 class SceneObject;
+
+/// Engine component types that the per-frame walks (interface, rendering, physics) look up on many objects.
+/// Such a type declares `COMPONENT_KIND` (its bit) and `KindRoot` (itself); its components carry the bit, so
+/// a lookup tests a bit where it would otherwise try a dynamic_cast on every component of the object.
+namespace ComponentKind {
+inline constexpr uint32_t RECT_TRANSFORM = 1u << 0;
+inline constexpr uint32_t CANVAS = 1u << 1;
+inline constexpr uint32_t CANVAS_GROUP = 1u << 2;
+inline constexpr uint32_t MASK = 1u << 3;
+inline constexpr uint32_t GRAPHIC = 1u << 4;
+} // namespace ComponentKind
+
+/// A type whose lookups use its kind bit: it declares the bit itself (a type derived from it, as Image from
+/// Graphic, inherits the bit but is looked up by its own type).
+template <class T>
+concept KindedComponent = requires {
+    T::COMPONENT_KIND;
+    typename T::KindRoot;
+}
+&&std::is_same_v<typename T::KindRoot, std::remove_const_t<T>>;
 
 /// A behaviour attached to a scene object. The engine calls these hooks; each fires only while the
 /// component's object is active in the hierarchy (Awake even when the component itself is disabled):
@@ -47,6 +69,8 @@ public:
     /// Enables or disables this component; OnEnable/OnDisable follow when its object is active.
     void SetEnabled(bool value);
     bool isActiveAndEnabled() const;
+    /// The ComponentKind bits of its type (0 for a type without one).
+    uint32_t kinds() const { return kinds_; }
 
     template <class T> T* GetComponent() const;
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -77,6 +101,8 @@ private:
     friend class SceneObject;
 
     SceneObject* object_ = nullptr;
+    uint64_t serial_ = 0; // creation order, the order of the hook lists
+    uint32_t kinds_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -86,7 +112,10 @@ private:
     bool wantsFixedUpdate_ = true;
     bool wantsLateUpdate_ = true;
     bool enabledCalled_ = false; // OnEnable ran without a matching OnDisable: awake, enabled, active
-    bool dead_ = false;          // really destroyed; the memory goes when the frame's lists are compacted
+    bool inUpdateList_ = false;
+    bool inLateUpdateList_ = false;
+    bool inFixedUpdateList_ = false;
+    bool dead_ = false; // really destroyed; the memory goes when the frame's lists are compacted
 };
 
 /// A named object of a scene: a transform, an active switch, a layer and a list of components.
@@ -121,6 +150,9 @@ public:
     template <class T, class... Args> T* AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
+        if constexpr (requires { T::COMPONENT_KIND; }) {
+            raw->kinds_ = T::COMPONENT_KIND;
+        }
         Attach(std::move(component));
         return raw;
     }
@@ -145,7 +177,11 @@ private:
 
     template <class T> T* FindOwn() const {
         for (const auto& component : components_) {
-            if (auto* match = dynamic_cast<T*>(component.get())) {
+            if constexpr (KindedComponent<T>) {
+                if ((component->kinds_ & T::COMPONENT_KIND) != 0) {
+                    return static_cast<T*>(component.get());
+                }
+            } else if (auto* match = dynamic_cast<T*>(component.get())) {
                 return match;
             }
         }
@@ -153,7 +189,11 @@ private:
     }
     template <class T> void CollectOwn(std::vector<T*>& out) const {
         for (const auto& component : components_) {
-            if (auto* match = dynamic_cast<T*>(component.get())) {
+            if constexpr (KindedComponent<T>) {
+                if ((component->kinds_ & T::COMPONENT_KIND) != 0) {
+                    out.push_back(static_cast<T*>(component.get()));
+                }
+            } else if (auto* match = dynamic_cast<T*>(component.get())) {
                 out.push_back(match);
             }
         }

@@ -24,24 +24,38 @@ Vector3 Transform::localEulerAngles() const {
 
 void Transform::SetLocalEulerAngles(const Vector3& degrees) {
     localRotation_ = Quaternion::Euler(degrees);
+    WorldChanged();
 }
 
 // --- World values ---
 
+// Each cached value is computed by the same expression as an uncached read, so caching changes no result.
 Vector3 Transform::position() const {
-    return parent_ != nullptr ? parent_->TransformPoint(localPosition_) : localPosition_;
+    if ((cached_ & CACHED_POSITION) == 0) {
+        worldPosition_ = parent_ != nullptr ? parent_->TransformPoint(localPosition_) : localPosition_;
+        cached_ |= CACHED_POSITION;
+        Watch();
+    }
+    return worldPosition_;
 }
 
 void Transform::SetPosition(const Vector3& value) {
     localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(value) : value;
+    WorldChanged();
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ != nullptr ? parent_->rotation() * localRotation_ : localRotation_;
+    if ((cached_ & CACHED_ROTATION) == 0) {
+        worldRotation_ = parent_ != nullptr ? parent_->rotation() * localRotation_ : localRotation_;
+        cached_ |= CACHED_ROTATION;
+        Watch();
+    }
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const Quaternion& value) {
     localRotation_ = parent_ != nullptr ? Quaternion::Inverse(parent_->rotation()) * value : value;
+    WorldChanged();
 }
 
 Vector3 Transform::eulerAngles() const {
@@ -53,7 +67,12 @@ void Transform::SetEulerAngles(const Vector3& degrees) {
 }
 
 Vector3 Transform::lossyScale() const {
-    return parent_ != nullptr ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    if ((cached_ & CACHED_SCALE) == 0) {
+        worldScale_ = parent_ != nullptr ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+        cached_ |= CACHED_SCALE;
+        Watch();
+    }
+    return worldScale_;
 }
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
@@ -76,8 +95,13 @@ void Transform::SetForward(const Vector3& direction) {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    return parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
+    if ((cached_ & CACHED_MATRIX) == 0) {
+        const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        worldMatrix_ = parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
+        cached_ |= CACHED_MATRIX;
+        Watch();
+    }
+    return worldMatrix_;
 }
 
 Matrix4x4 Transform::worldToLocalMatrix() const {
@@ -126,6 +150,7 @@ void Transform::Rotate(const Vector3& eulerDegrees, bool selfSpace) {
     const Quaternion turn = Quaternion::Euler(eulerDegrees);
     if (selfSpace) {
         localRotation_ = localRotation_ * turn;
+        WorldChanged();
     } else {
         SetRotation(turn * rotation());
     }
@@ -157,6 +182,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const Quaternion worldRotation = rotation();
     const Vector3 worldScale = lossyScale();
     DetachFromParent();
+    WorldChanged();
     parent_ = newParent;
     if (newParent != nullptr) {
         newParent->children_.push_back(this);
@@ -175,6 +201,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         const Vector3 parentScale = newParent != nullptr ? newParent->lossyScale() : Vector3::One();
         localScale_ = Vector3::Scale(worldScale, InverseScale(parentScale));
     }
+    WorldChanged();
     owner_->engine_->RefreshActive(*owner_);
 }
 
@@ -230,6 +257,34 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
         }
     }
     return false;
+}
+
+// --- Change tracking ---
+
+uint32_t Transform::worldVersion() const {
+    Watch();
+    return version_;
+}
+
+void Transform::Watch() const {
+    for (const Transform* at = this; at != nullptr && !at->watched_; at = at->parent_) {
+        at->watched_ = true;
+    }
+}
+
+void Transform::WorldChanged() {
+    // Only subtrees that hold or watch derived values are walked; the rest have nothing to forget.
+    ++version_;
+    cached_ = 0;
+    if (!watched_) {
+        return;
+    }
+    watched_ = false;
+    for (Transform* child : children_) {
+        if (child->watched_) {
+            child->WorldChanged();
+        }
+    }
 }
 
 Transform* Transform::Find(std::string_view path) const {

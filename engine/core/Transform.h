@@ -5,6 +5,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -13,7 +14,8 @@ namespace engine {
 class SceneObject;
 
 /// Position, rotation and scale of one scene object, relative to its parent; the hierarchy of objects.
-/// World values are derived from the parent chain on each read, so they are always current.
+/// World values are derived from the parent chain and kept until a local value of this transform or of one
+/// above it changes (or the parent does), so they are always current and a repeated read is free.
 class Transform : public Object {
 public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
@@ -22,11 +24,20 @@ public:
 
     // --- Local values ---
     const Vector3& localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& value) { localPosition_ = value; }
+    void SetLocalPosition(const Vector3& value) {
+        localPosition_ = value;
+        WorldChanged();
+    }
     const Quaternion& localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& value) { localRotation_ = value; }
+    void SetLocalRotation(const Quaternion& value) {
+        localRotation_ = value;
+        WorldChanged();
+    }
     const Vector3& localScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& value) { localScale_ = value; }
+    void SetLocalScale(const Vector3& value) {
+        localScale_ = value;
+        WorldChanged();
+    }
     Vector3 localEulerAngles() const;
     void SetLocalEulerAngles(const Vector3& degrees);
 
@@ -83,10 +94,22 @@ public:
     /// Finds a descendant by a "/"-separated path of names, e.g. "Body/Hammer"; null when missing.
     Transform* Find(std::string_view path) const;
 
+    // --- Change tracking ---
+    /// A number that differs from any earlier answer once the world pose may have changed since then (a
+    /// local value here or above, or the parent). Readers that keep a value derived from the pose compare it.
+    uint32_t worldVersion() const;
+
 private:
     friend class SceneObject;
     friend class Engine;
     void DetachFromParent();
+    /// The world values of this transform and everything below it are stale.
+    void WorldChanged();
+    /// Marks this transform and those above it as holding (or watched for) derived values, so that a
+    /// change above reaches it.
+    void Watch() const;
+
+    enum : uint8_t { CACHED_POSITION = 1, CACHED_ROTATION = 2, CACHED_SCALE = 4, CACHED_MATRIX = 8 };
 
     SceneObject* owner_;
     Transform* parent_ = nullptr;
@@ -94,6 +117,17 @@ private:
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
+
+    // Derived world values, valid while their bit in cached_ is set.
+    mutable Vector3 worldPosition_{};
+    mutable Quaternion worldRotation_{};
+    mutable Vector3 worldScale_{1, 1, 1};
+    mutable Matrix4x4 worldMatrix_{};
+    mutable uint8_t cached_ = 0;
+    // Set when this transform or one below it holds a cached value or is watched: a change walks down only
+    // into such subtrees. Set on a transform, it is set on every transform above it.
+    mutable bool watched_ = false;
+    uint32_t version_ = 0;
 };
 
 } // namespace engine

@@ -29,6 +29,8 @@ public:
     virtual WorldShape worldShape() const = 0;
     /// The world axis-aligned box around worldShape().
     Bounds bounds() const { return worldShape().bounds(); }
+    /// The values of its own (besides the transform) that worldShape() depends on.
+    virtual void ShapeInputs(Vector3& a, Vector3& b) const = 0;
 
 protected:
     void OnEnable() final;
@@ -53,6 +55,10 @@ public:
     float radius = 0.5f;
 
     WorldShape worldShape() const override;
+    void ShapeInputs(Vector3& a, Vector3& b) const override {
+        a = center;
+        b = {radius, 0, 0};
+    }
 };
 
 /// A box at `center` (in the object's space) of `size`, turned by the transform's world rotation and
@@ -67,6 +73,10 @@ public:
     Vector3 size{1, 1, 1};
 
     WorldShape worldShape() const override;
+    void ShapeInputs(Vector3& a, Vector3& b) const override {
+        a = center;
+        b = size;
+    }
 };
 
 } // namespace engine

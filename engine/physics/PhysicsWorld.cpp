@@ -10,6 +10,11 @@
 namespace engine {
 
 namespace {
+
+/// Exact equality (Vector3's == is approximate): a shape input that moved by any amount is read again.
+bool SameBits(const Vector3& a, const Vector3& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 // Cell coordinates are clamped well inside int so that ranges and their sizes never overflow; anything
 // that far out is oversized anyway.
 constexpr double CELL_LIMIT = 1 << 29;
@@ -147,7 +152,16 @@ int PhysicsWorld::Overlap(const WorldShape& volume, Collider** results, int capa
 
 void PhysicsWorld::SyncTransforms() {
     for (std::uint32_t id = 0; id < proxies_.size(); ++id) {
-        if (proxies_[id].collider != nullptr) {
+        const Proxy& proxy = proxies_[id];
+        if (proxy.collider == nullptr) {
+            continue;
+        }
+        // A collider whose pose and shape are as they were keeps the shape it has; most stand still.
+        Vector3 a;
+        Vector3 b;
+        proxy.collider->ShapeInputs(a, b);
+        if (proxy.collider->transform().worldVersion() != proxy.version || !SameBits(a, proxy.inputA) ||
+            !SameBits(b, proxy.inputB)) {
             Refresh(id);
         }
     }
@@ -201,6 +215,7 @@ void PhysicsWorld::Add(Collider& collider) {
     proxy = Proxy{};
     proxy.collider = &collider;
     proxy.shape = collider.worldShape();
+    RecordInputs(proxy);
     screens_[id].bounds = proxy.shape.bounds();
     collider.world_ = this;
     collider.proxy_ = id;
@@ -224,9 +239,15 @@ void PhysicsWorld::Remove(Collider& collider) {
 
 // --- The hash ---
 
+void PhysicsWorld::RecordInputs(Proxy& proxy) {
+    proxy.version = proxy.collider->transform().worldVersion();
+    proxy.collider->ShapeInputs(proxy.inputA, proxy.inputB);
+}
+
 void PhysicsWorld::Refresh(std::uint32_t id) {
     Proxy& proxy = proxies_[id];
     proxy.shape = proxy.collider->worldShape();
+    RecordInputs(proxy);
     const Bounds bounds = proxy.shape.bounds();
     screens_[id].bounds = bounds;
     // Most colliders stand still or stay within their cells: only a change of cells touches the table.

@@ -19,18 +19,19 @@ enum class QueryTriggerInteraction : std::uint8_t { UseGlobal, Ignore, Collide }
 /// The physics scene of one engine context: every active and enabled collider, kept in a uniform spatial
 /// hash so that an overlap query looks only at what lies near it.
 ///
-/// Poses. Transforms do not announce changes, so the world reads them itself: at the first query after
-/// each frame start and after each fixed step it re-reads every collider's pose (and re-hashes the ones
-/// that changed cells); a collider added since the last such read is re-read at the next query. Moves made
+/// Poses. The world reads them itself: at the first query after each frame start and after each fixed step
+/// it re-reads the pose of every collider whose transform (or shape) changed since its last read (and
+/// re-hashes the ones that changed cells); a collider added since the last such read is re-read at the next
+/// query. Moves made
 /// after that in the same stretch are seen at the next frame or fixed step, or at once after
 /// SyncTransforms(), as with the component engine's deferred transform sync.
 ///
-/// Cost model, with N colliders: the pose read is O(N) transform reads, paid once per frame (and fixed
-/// step) that has a query. A query costs the hash cells its bounds cover plus the colliders listed in them
-/// plus the oversized colliders; when it would cover more cells than there are colliders it scans all N
-/// instead. Adding or removing a collider costs the cells it covers. A collider whose bounds cover more than
-/// MAX_CELLS_PER_COLLIDER cells is kept in an "oversized" list that every query checks, so one huge volume
-/// cannot flood the hash.
+/// Cost model, with N colliders: the pose check is O(N) version compares plus a read per moved collider,
+/// paid once per frame (and fixed step) that has a query. A query costs the hash cells its bounds cover plus
+/// the colliders listed in them plus the oversized colliders; when it would cover more cells than there are
+/// colliders it scans all N instead. Adding or removing a collider costs the cells it covers. A collider
+/// whose bounds cover more than MAX_CELLS_PER_COLLIDER cells is kept in an "oversized" list that every query
+/// checks, so one huge volume cannot flood the hash.
 class PhysicsWorld : public EngineModule {
 public:
     static constexpr float DEFAULT_CELL_SIZE = 2.0f;
@@ -96,6 +97,10 @@ private:
         WorldShape shape;
         CellRange cells;
         Placement placement = Placement::None;
+        // What the shape was computed from: the transform's world version and the collider's own inputs.
+        std::uint32_t version = 0;
+        Vector3 inputA;
+        Vector3 inputB;
     };
     // What every candidate is checked against first, kept apart from the proxies so that a query's misses
     // touch little memory.
@@ -121,6 +126,7 @@ private:
 
     // The hash
     void Refresh(std::uint32_t id);
+    static void RecordInputs(Proxy& proxy);
     void Place(std::uint32_t id);
     void Unplace(std::uint32_t id);
     const Cell* FindCell(const Vector3Int& key) const;

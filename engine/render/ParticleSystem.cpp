@@ -113,6 +113,9 @@ void ParticleSystem::GetParticleViews(std::vector<ParticleView>& out) const {
 // --- Simulation ---
 
 void ParticleSystem::Simulate(float deltaTime) {
+    if (state_ == State::Stopped && particles_.empty() && !stopPending_) {
+        return; // nothing lives, nothing is due: most systems of a city wait for a hit like this
+    }
     const float dt = std::max(0.0f, deltaTime * main.simulationSpeed);
 
     const Vector3 pull = GRAVITY * main.gravityModifier;

@@ -14,6 +14,9 @@ namespace engine {
 /// `overrideSorting`, which puts it in the global order under its own `sortingOrder`.
 class Canvas : public Component {
 public:
+    using KindRoot = Canvas;
+    static constexpr uint32_t COMPONENT_KIND = ComponentKind::CANVAS;
+
     // --- Sorting ---
     int sortingOrder = 0;
     /// For a nested canvas: sort by its own `sortingOrder` instead of drawing inline with its parent.

@@ -18,10 +18,10 @@ CanvasGroup::Inherited CanvasGroup::At(const SceneObject& object) {
 CanvasGroup::Inherited CanvasGroup::Apply(const SceneObject& object, Inherited above) {
     Inherited result = above;
     for (const auto& component : object.components()) {
-        const auto* group = dynamic_cast<const CanvasGroup*>(component.get());
-        if (group == nullptr || !group->enabled()) {
+        if ((component->kinds() & COMPONENT_KIND) == 0 || !component->enabled()) {
             continue;
         }
+        const auto* group = static_cast<const CanvasGroup*>(component.get());
         if (group->ignoreParentGroups) {
             result = Inherited{};
         }

@@ -9,6 +9,9 @@ namespace engine {
 /// up to and including the nearest one that sets `ignoreParentGroups`.
 class CanvasGroup : public Component {
 public:
+    using KindRoot = CanvasGroup;
+    static constexpr uint32_t COMPONENT_KIND = ComponentKind::CANVAS_GROUP;
+
     /// Set when the group stops inheriting from the groups above it.
     bool ignoreParentGroups = false;
 

@@ -12,6 +12,9 @@ class RectTransform;
 /// above it; `raycastTarget` decides whether it catches the pointer (at any opacity).
 class Graphic : public Component {
 public:
+    using KindRoot = Graphic;
+    static constexpr uint32_t COMPONENT_KIND = ComponentKind::GRAPHIC;
+
     /// Catches pointer hits inside its rectangle.
     bool raycastTarget = true;
 

@@ -8,6 +8,9 @@ namespace engine {
 /// masks nest (a child is clipped to every enabled mask above it).
 class Mask : public Component {
 public:
+    using KindRoot = Mask;
+    static constexpr uint32_t COMPONENT_KIND = ComponentKind::MASK;
+
     /// Off: the graphics on the mask's own object are not drawn (they still catch the pointer).
     bool showMaskGraphic = true;
 

@@ -45,32 +45,30 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
 // --- Computed rectangles ---
 
 Vector2 RectTransform::size() const {
-    if (CoversScreen()) {
-        return ScreenSize() / Canvas::ScaleFactorOf(*GetComponent<Canvas>());
-    }
-    return Vector2::Scale(anchorMax_ - anchorMin_, ParentSize()) + sizeDelta_;
+    return Resolve().localRect.size();
 }
 
 Rect RectTransform::localRect() const {
-    const Vector2 extent = size();
-    return Rect{-pivot_.x * extent.x, -pivot_.y * extent.y, extent.x, extent.y};
+    return Resolve().localRect;
 }
 
 Rect RectTransform::rect() const {
-    if (CoversScreen()) {
+    if (ScreenCanvas() != nullptr) {
         const Vector2 screen = ScreenSize();
         return Rect{0, 0, screen.x, screen.y};
     }
-    const Rect local = localRect();
-    const Vector2 at = PivotInParent();
+    const RectTransform* parent = parentRect();
+    const Rect parentLocal = parent != nullptr ? parent->localRect() : Rect{};
+    const Rect* above = parent != nullptr ? &parentLocal : nullptr;
+    const Rect local = LocalRectIn(above);
+    const Vector2 at = PivotInParent(above);
     const Vector2 scale = ScaleXY(transform());
     return SpanOf(at + Vector2::Scale(scale, {local.xMin(), local.yMin()}),
                   at + Vector2::Scale(scale, {local.xMax(), local.yMax()}));
 }
 
 Rect RectTransform::ScreenRect() const {
-    const Rect local = localRect();
-    return SpanOf(LocalToScreen({local.xMin(), local.yMin()}), LocalToScreen({local.xMax(), local.yMax()}));
+    return ScreenRectOf(Resolve());
 }
 
 void RectTransform::GetWorldCorners(std::array<Vector3, 4>& corners) const {
@@ -88,19 +86,60 @@ bool RectTransform::ContainsScreenPoint(const Vector2& screenPoint) const {
 // --- Conversions ---
 
 Vector2 RectTransform::LocalToScreen(const Vector2& localPoint) const {
-    const ScreenMapping mapping = Mapping();
+    const Resolved mapping = Resolve();
     return mapping.origin + Vector2::Scale(mapping.scale, localPoint);
 }
 
 Vector2 RectTransform::ScreenToLocal(const Vector2& screenPoint) const {
-    const ScreenMapping mapping = Mapping();
+    const Resolved mapping = Resolve();
     const Vector2 offset = screenPoint - mapping.origin;
     return {mapping.scale.x != 0 ? offset.x / mapping.scale.x : 0,
             mapping.scale.y != 0 ? offset.y / mapping.scale.y : 0};
 }
 
 Vector2 RectTransform::screenScale() const {
-    return Mapping().scale;
+    return Resolve().scale;
+}
+
+// --- Resolving a walk ---
+
+RectTransform::Resolved RectTransform::ResolveUnder(const Resolved* parent) const {
+    Resolved out;
+    if (const Canvas* canvas = ScreenCanvas()) {
+        // A root canvas is driven: it spans the screen whatever its own anchors say, and its scale factor
+        // turns its units into pixels.
+        const float factor = Canvas::ScaleFactorOf(*canvas);
+        const Vector2 screen = ScreenSize();
+        const Vector2 extent = screen / factor;
+        out.localRect = Rect{-pivot_.x * extent.x, -pivot_.y * extent.y, extent.x, extent.y};
+        out.origin = Vector2::Scale(pivot_, screen);
+        out.scale = {factor, factor};
+        return out;
+    }
+    // Above the top element the parent space is the screen itself: origin 0, one pixel per unit.
+    const Resolved above = parent != nullptr ? *parent : Resolved{};
+    const Rect* parentLocal = parent != nullptr ? &parent->localRect : nullptr;
+    out.localRect = LocalRectIn(parentLocal);
+    out.origin = above.origin + Vector2::Scale(above.scale, PivotInParent(parentLocal));
+    out.scale = Vector2::Scale(above.scale, ScaleXY(transform()));
+    return out;
+}
+
+RectTransform::Resolved RectTransform::Resolve() const {
+    if (ScreenCanvas() != nullptr) {
+        return ResolveUnder(nullptr);
+    }
+    if (const RectTransform* parent = parentRect()) {
+        const Resolved above = parent->Resolve();
+        return ResolveUnder(&above);
+    }
+    return ResolveUnder(nullptr);
+}
+
+Rect RectTransform::ScreenRectOf(const Resolved& resolved) {
+    const Rect& local = resolved.localRect;
+    return SpanOf(resolved.origin + Vector2::Scale(resolved.scale, {local.xMin(), local.yMin()}),
+                  resolved.origin + Vector2::Scale(resolved.scale, {local.xMax(), local.yMax()}));
 }
 
 // --- Hierarchy ---
@@ -112,9 +151,9 @@ RectTransform* RectTransform::parentRect() const {
 
 // --- Internals ---
 
-bool RectTransform::CoversScreen() const {
+const Canvas* RectTransform::ScreenCanvas() const {
     const Canvas* canvas = GetComponent<Canvas>();
-    return canvas != nullptr && canvas->isRootCanvas();
+    return canvas != nullptr && canvas->isRootCanvas() ? canvas : nullptr;
 }
 
 Vector2 RectTransform::ParentSize() const {
@@ -122,34 +161,24 @@ Vector2 RectTransform::ParentSize() const {
     return parent != nullptr ? parent->size() : ScreenSize();
 }
 
-Vector2 RectTransform::PivotInParent() const {
+Rect RectTransform::LocalRectIn(const Rect* parentLocal) const {
+    const Vector2 parentSize = parentLocal != nullptr ? parentLocal->size() : ScreenSize();
+    const Vector2 extent = Vector2::Scale(anchorMax_ - anchorMin_, parentSize) + sizeDelta_;
+    return Rect{-pivot_.x * extent.x, -pivot_.y * extent.y, extent.x, extent.y};
+}
+
+Vector2 RectTransform::PivotInParent(const Rect* parentLocal) const {
     // The parent's space has its origin at the parent's pivot; the screen's at its lower-left corner.
     Vector2 parentMin{};
     Vector2 parentSize = ScreenSize();
-    if (const RectTransform* parent = parentRect()) {
-        const Rect parentLocal = parent->localRect();
-        parentMin = {parentLocal.xMin(), parentLocal.yMin()};
-        parentSize = parentLocal.size();
+    if (parentLocal != nullptr) {
+        parentMin = {parentLocal->xMin(), parentLocal->yMin()};
+        parentSize = parentLocal->size();
     }
     const Vector2 low = parentMin + Vector2::Scale(anchorMin_, parentSize);
     const Vector2 high = parentMin + Vector2::Scale(anchorMax_, parentSize);
     const Vector2 reference = low + Vector2::Scale(high - low, pivot_);
     return reference + anchoredPosition_;
-}
-
-RectTransform::ScreenMapping RectTransform::Mapping() const {
-    if (CoversScreen()) {
-        // A root canvas is driven: it spans the screen whatever its own anchors say, and its scale factor
-        // turns its units into pixels.
-        const float factor = Canvas::ScaleFactorOf(*GetComponent<Canvas>());
-        return {Vector2::Scale(pivot_, ScreenSize()), {factor, factor}};
-    }
-    ScreenMapping parent;
-    if (const RectTransform* parentRectangle = parentRect()) {
-        parent = parentRectangle->Mapping();
-    }
-    return {parent.origin + Vector2::Scale(parent.scale, PivotInParent()),
-            Vector2::Scale(parent.scale, ScaleXY(transform()))};
 }
 
 Rect IntersectRects(const Rect& a, const Rect& b) {

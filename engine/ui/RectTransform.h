@@ -16,11 +16,17 @@ namespace engine {
 /// span. The object's transform contributes its local scale (about the pivot) and its sibling index
 /// (drawing order); its local position and rotation are not used by the interface.
 ///
-/// Everything is derived from the parent chain on each read, so a rectangle always follows screen
-/// size changes. The parent rectangle is the parent object's RectTransform, or the screen for an
-/// element without one; a root canvas always covers the whole screen.
+/// Everything is derived from the parent chain on each read (one step per level), so a rectangle always
+/// follows screen size changes; a walk over the interface resolves each level once from its parent's. The
+/// parent rectangle is the parent object's RectTransform, or the screen for an element without one; a root
+/// canvas always covers the whole screen.
+class Canvas;
+
 class RectTransform : public Component {
 public:
+    using KindRoot = RectTransform;
+    static constexpr uint32_t COMPONENT_KIND = ComponentKind::RECT_TRANSFORM;
+
     enum class Axis { Horizontal, Vertical };
 
     /// The object's RectTransform, added when it has none.
@@ -71,20 +77,34 @@ public:
     /// Screen pixels per unit of this element's own space, per axis.
     Vector2 screenScale() const;
 
+    // --- Resolving a walk ---
+    /// What an element's children need of it: its own rectangle and the map of its space to the screen
+    /// (screen = origin + scale * local).
+    struct Resolved {
+        Rect localRect;
+        Vector2 origin;
+        Vector2 scale{1, 1};
+    };
+    /// This element resolved from its parent rectangle's result (null when the parent object has no
+    /// RectTransform): the same values the reads above give, for one level's work.
+    Resolved ResolveUnder(const Resolved* parent) const;
+    /// The whole chain up to the top of the interface, resolved.
+    Resolved Resolve() const;
+    /// The screen rectangle of a resolved element (ScreenRect()).
+    static Rect ScreenRectOf(const Resolved& resolved);
+
     // --- Hierarchy ---
     /// The parent object's RectTransform, or null at the top of an interface.
     RectTransform* parentRect() const;
 
 private:
-    /// Maps this element's own space to the screen: screen = origin + scale * local.
-    struct ScreenMapping {
-        Vector2 origin;
-        Vector2 scale{1, 1};
-    };
-    ScreenMapping Mapping() const;
-    bool CoversScreen() const;
+    /// This element's canvas when it is a root canvas (which covers the screen), else null.
+    const Canvas* ScreenCanvas() const;
     Vector2 ParentSize() const;
-    Vector2 PivotInParent() const;
+    /// Its own rectangle, given the parent rectangle's own one (null: the screen is the parent).
+    Rect LocalRectIn(const Rect* parentLocal) const;
+    /// Its pivot in the parent's space, given the parent rectangle's own one (null: the screen).
+    Vector2 PivotInParent(const Rect* parentLocal) const;
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};

@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 namespace engine {
@@ -22,10 +23,10 @@ int DepthOf(const Transform& transform) {
     return depth;
 }
 
-template <class T> T* EnabledComponent(const SceneObject& object) {
+template <KindedComponent T> T* EnabledComponent(const SceneObject& object) {
     for (const auto& component : object.components()) {
-        if (auto* match = dynamic_cast<T*>(component.get()); match != nullptr && match->enabled()) {
-            return match;
+        if ((component->kinds() & T::COMPONENT_KIND) != 0 && component->enabled()) {
+            return static_cast<T*>(component.get());
         }
     }
     return nullptr;
@@ -35,8 +36,7 @@ template <class T> T* EnabledComponent(const SceneObject& object) {
 bool ParentCanvasesEnabled(const Canvas& canvas) {
     for (const Transform* at = canvas.transform().parent(); at != nullptr; at = at->parent()) {
         for (const auto& component : at->sceneObject().components()) {
-            const auto* above = dynamic_cast<const Canvas*>(component.get());
-            if (above != nullptr && !above->enabled()) {
+            if ((component->kinds() & Canvas::COMPONENT_KIND) != 0 && !component->enabled()) {
                 return false;
             }
         }
@@ -76,8 +76,10 @@ WalkState StateAbove(const SceneObject& object) {
     return state;
 }
 
+/// `parent` is the resolved rectangle of the object's parent when that parent has a RectTransform, so each
+/// level's rectangle is computed once from the one above.
 void Visit(SceneObject& object, const Canvas& sortingCanvas, WalkState state, bool isStart,
-           std::vector<UiElement>& out) {
+           const RectTransform::Resolved* parent, std::vector<UiElement>& out) {
     if (!object.activeInHierarchy()) {
         return;
     }
@@ -89,26 +91,45 @@ void Visit(SceneObject& object, const Canvas& sortingCanvas, WalkState state, bo
         }
     }
     state.groups = CanvasGroup::Apply(object, state.groups);
+    RectTransform::Resolved resolved;
+    const RectTransform::Resolved* own = nullptr;
     if (auto* rect = object.GetComponent<RectTransform>()) {
-        const Rect screen = rect->ScreenRect();
+        resolved = rect->ResolveUnder(parent);
+        own = &resolved;
+        const Rect screen = RectTransform::ScreenRectOf(resolved);
         const Mask* mask = EnabledComponent<Mask>(object);
         for (const auto& component : object.components()) {
-            auto* graphic = dynamic_cast<Graphic*>(component.get());
-            if (graphic == nullptr || !graphic->enabled()) {
+            if ((component->kinds() & Graphic::COMPONENT_KIND) == 0 || !component->enabled()) {
                 continue;
             }
+            auto* graphic = static_cast<Graphic*>(component.get());
             out.push_back(UiElement{graphic, rect, &sortingCanvas, screen, state.groups.alpha,
                                     state.groups.interactable, state.groups.blocksRaycasts, state.clipped,
                                     state.clipRect, mask == nullptr || mask->showMaskGraphic});
         }
-        ApplyMask(object, state);
+        if (mask != nullptr) {
+            state.clipRect = state.clipped ? IntersectRects(state.clipRect, screen) : screen;
+            state.clipped = true;
+        }
     }
     // Careful: the children are walked by index because nothing here may change the hierarchy; handlers
     // run only after the walk has finished.
     const std::vector<Transform*>& children = object.transform().children();
     for (size_t i = 0; i < children.size(); ++i) {
-        Visit(children[i]->sceneObject(), sortingCanvas, state, false, out);
+        Visit(children[i]->sceneObject(), sortingCanvas, state, false, own, out);
     }
+}
+
+/// The resolved rectangle of the parent of a canvas' object, when that parent has one.
+std::optional<RectTransform::Resolved> ResolvedAbove(const SceneObject& object) {
+    const Transform* parent = object.transform().parent();
+    if (parent == nullptr) {
+        return std::nullopt;
+    }
+    if (const auto* rect = parent->sceneObject().GetComponent<RectTransform>()) {
+        return rect->Resolve();
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -201,7 +222,9 @@ std::vector<UiElement> UiModule::CollectElements() {
     UpdateLayouts();
     std::vector<UiElement> out;
     for (Canvas* canvas : SortedCanvases()) {
-        Visit(canvas->sceneObject(), *canvas, StateAbove(canvas->sceneObject()), true, out);
+        const std::optional<RectTransform::Resolved> above = ResolvedAbove(canvas->sceneObject());
+        Visit(canvas->sceneObject(), *canvas, StateAbove(canvas->sceneObject()), true,
+              above ? &*above : nullptr, out);
     }
     return out;
 }

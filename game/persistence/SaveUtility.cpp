@@ -62,6 +62,14 @@ bool SaveUtility::HasDataFolder() {
 
 // --- Internals ---
 
+bool SaveUtility::FileHolds(engine::FileSystem& files, const std::string& path, std::string_view text) {
+    try {
+        return files.Exists(path) && files.ReadAllText(path) == text;
+    } catch (const std::exception&) {
+        return false; // unreadable: writing it anew is the way to a good file
+    }
+}
+
 bool SaveUtility::WriteSaveText(const std::string& saveName, std::string_view text) {
     if (!HasDataFolder()) {
         return false;
@@ -69,7 +77,14 @@ bool SaveUtility::WriteSaveText(const std::string& saveName, std::string_view te
     // WriteAllText replaces the file atomically, so a full disk or a crash mid-write leaves the
     // previous save whole instead of a truncated one.
     try {
-        engine::Engine::Current().files().WriteAllText(BuildPath(saveName), text);
+        engine::FileSystem& files = engine::Engine::Current().files();
+        const std::string path = BuildPath(saveName);
+        // Most records are flushed every second unchanged: a file that already holds the text (written and
+        // synced by an earlier save) is left alone, which spares the disk a write and a sync.
+        if (FileHolds(files, path, text)) {
+            return true;
+        }
+        files.WriteAllText(path, text);
         return true;
     } catch (const std::exception& e) {
         LogSaveFailure(e.what());

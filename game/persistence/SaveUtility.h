@@ -10,6 +10,10 @@
 #include <string_view>
 #include <utility>
 
+namespace engine {
+class FileSystem;
+}
+
 namespace game {
 
 /// The only code that touches save files: one record per "<saveName>.pelko" file, compact UTF-8 JSON,
@@ -68,6 +72,8 @@ public:
 private:
     /// Writes text as the file of saveName, logging a failure; returns whether it was written.
     static bool WriteSaveText(const std::string& saveName, std::string_view text);
+    /// True when the file exists and holds exactly `text`.
+    static bool FileHolds(engine::FileSystem& files, const std::string& path, std::string_view text);
     /// The text of the file of saveName; none when missing (silently) or unreadable (logged).
     static std::optional<std::string> ReadSaveText(const std::string& saveName);
     /// Logs why a save file could not be read or parsed.

@@ -84,14 +84,15 @@ void RoadElement::SetRoadDirection(const Vector3& from, const Vector3& to) {
 
 void RoadElement::SetRoadVisual(RoadType type) {
     roadType_ = type;
-    for (const engine::Ref<engine::SceneObject>& model : roadModels) {
-        if (model) {
-            model->SetActive(false);
-        }
-    }
+    // Every rebuild turns every tile of the loop: only a model whose state changes is switched, so a tile
+    // that keeps its look costs no disable and enable of its renderers.
     const size_t shown = type == RoadType::Corner ? 1 : 0;
-    if (shown < roadModels.size() && roadModels[shown]) {
-        roadModels[shown]->SetActive(true);
+    for (size_t i = 0; i < roadModels.size(); ++i) {
+        engine::SceneObject* model = roadModels[i].Get();
+        const bool show = i == shown;
+        if (model != nullptr && model->activeSelf() != show) {
+            model->SetActive(show);
+        }
     }
 }
 

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace engine;
 
 namespace {
@@ -35,6 +40,65 @@ TEST_F(HierarchyTest, WorldPoseComposesDownTheChainAndInvertsBack) {
 
     child.SetPosition({10, 0, -4}); // parent space: 4 to its right once the turn and the scale are undone
     ExpectNear(child.localPosition(), {2, 0, 0});
+}
+
+TEST_F(HierarchyTest, WorldValuesReadOnceFollowEveryLaterChangeAbove) {
+    Transform& root = SceneObject::Create("Root")->transform();
+    Transform& middle = SceneObject::Create("Middle", &root)->transform();
+    Transform& leaf = SceneObject::Create("Leaf", &middle)->transform();
+    Transform& other = SceneObject::Create("Other")->transform();
+    leaf.SetLocalPosition({0, 0, 1});
+    // What the leaf must read: the chain applied afresh, level by level.
+    const auto expectCurrent = [&] {
+        ExpectNear(leaf.position(), middle.TransformPoint(leaf.localPosition()));
+        ExpectNear(leaf.forward(), middle.TransformDirection(leaf.localRotation() * Vector3::Forward()));
+        ExpectNear(leaf.lossyScale(), Vector3::Scale(middle.lossyScale(), leaf.localScale()));
+        ExpectNear(leaf.localToWorldMatrix().MultiplyPoint3x4({1, 0, 0}), leaf.TransformPoint({1, 0, 0}));
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"root moves",
+         [&] {
+             root.SetLocalPosition({3, 0, 0});
+         }},
+        {"root turns",
+         [&] {
+             root.Rotate({0, 90, 0});
+         }},
+        {"root scales",
+         [&] {
+             root.SetLocalScale({2, 1, 1});
+         }},
+        {"middle placed in the world",
+         [&] {
+             middle.SetPosition({0, 5, 0});
+         }},
+        {"middle turned in the world", [&] { middle.SetRotation(Quaternion::Euler(30, 0, 0)); }},
+        {"middle moves under another parent", [&] { middle.SetParent(&other, false); }},
+        {"the new parent moves",
+         [&] {
+             other.SetLocalPosition({-7, 0, 2});
+         }},
+        {"the old parent moves and no longer matters",
+         [&] {
+             root.SetLocalPosition({100, 0, 0});
+         }},
+        {"the leaf itself moves",
+         [&] {
+             leaf.Translate({0, 1, 0});
+         }},
+    };
+    expectCurrent();
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        const uint32_t version = leaf.worldVersion();
+        change();
+        if (std::string(name) != "the old parent moves and no longer matters") {
+            EXPECT_NE(leaf.worldVersion(), version);
+        } else {
+            EXPECT_EQ(leaf.worldVersion(), version);
+        }
+        expectCurrent();
+    }
 }
 
 TEST_F(HierarchyTest, ReparentingKeepsTheWorldPoseUnlessAskedNot) {

@@ -157,4 +157,52 @@ TEST_F(LifecycleTest, ExceptionInOneUpdateIsLoggedAndOthersStillRun) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Thrower.Update failed: boom"));
 }
 
+// --- The hook lists ---
+
+/// Writes its name in Update and can switch another component on or off from there.
+struct Ticker : Component {
+    std::vector<std::string>* log = nullptr;
+    std::string label;
+    Component* enableOther = nullptr;
+    Ticker(std::vector<std::string>* out, std::string name) : log(out), label(std::move(name)) {}
+
+protected:
+    void Update() override {
+        log->push_back(label);
+        if (enableOther != nullptr) {
+            enableOther->SetEnabled(!enableOther->enabled());
+            enableOther = nullptr;
+        }
+    }
+};
+
+TEST_F(LifecycleTest, UpdatesRunInCreationOrderThroughDisablingAndEnablingMidWalk) {
+    std::vector<std::string> log;
+    std::vector<Ticker*> t;
+    for (const char* name : {"A", "B", "C", "D"}) {
+        t.push_back(SceneObject::Create(name)->AddComponent<Ticker>(&log, name));
+    }
+    host.Step();
+    // A pooled object leaves and returns: it takes its place in creation order again, not the end.
+    t[1]->sceneObject().SetActive(false);
+    host.Step();
+    t[1]->sceneObject().SetActive(true);
+    log.clear();
+    host.Step();
+    EXPECT_EQ(log, Lines({"A", "B", "C", "D"}));
+
+    // Switched on by an earlier component during the walk: it runs this frame; by a later one: next frame.
+    t[2]->SetEnabled(false);
+    t[0]->SetEnabled(false);
+    host.Step();
+    t[1]->enableOther = t[2];
+    t[3]->enableOther = t[0];
+    log.clear();
+    host.Step();
+    EXPECT_EQ(log, Lines({"B", "C", "D"}));
+    log.clear();
+    host.Step();
+    EXPECT_EQ(log, Lines({"A", "B", "C", "D"}));
+}
+
 } // namespace

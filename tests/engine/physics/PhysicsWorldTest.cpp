@@ -286,6 +286,20 @@ TEST_F(PhysicsWorldTest, AMoveIsSeenByTheFirstQueryOfTheNextFrame) {
     EXPECT_EQ(SphereHits({-40, 3, 7}, 1), Hits{carried});
 }
 
+TEST_F(PhysicsWorldTest, AShapeChangedInPlaceIsSeenLikeAMove) {
+    SphereCollider* sphere = Sphere({0, 0, 0});
+    BoxCollider* box = Box({10, 0, 0});
+    EXPECT_EQ(SphereHits({0, 0, 3}, 0.5f), Hits{});
+
+    // Neither transform moves: only the collider's own values change.
+    sphere->radius = 3;
+    box->center = {0, 0, 20};
+    host.Step();
+    EXPECT_EQ(SphereHits({0, 0, 3}, 0.5f), Hits{sphere});
+    EXPECT_EQ(SphereHits({10, 0, 20}, 0.5f), Hits{box});
+    EXPECT_EQ(SphereHits({10, 0, 0}, 0.5f), Hits{});
+}
+
 TEST_F(PhysicsWorldTest, MovesWithinAFrameWaitForTheNextFrameOrAnExplicitSync) {
     SphereCollider* mover = Sphere({0, 0, 0});
     EXPECT_EQ(SphereHits({}, 1), Hits{mover});

@@ -85,6 +85,25 @@ TEST_F(SaveUtilityTest, SavingAgainReplacesTheWholeFile) {
     EXPECT_EQ(SaveUtility::LoadFromDisk<StageProgress>("Again"), data);
 }
 
+TEST_F(SaveUtilityTest, UnchangedRecordIsNotWrittenAgainButAChangedOrMissingOneIs) {
+    StageProgress data = SampleProgress();
+    ASSERT_TRUE(SaveUtility::SaveToDisk(data, "Same"));
+    // A write that would fail proves whether one was tried: the same record tries none.
+    faults->FailWritesMatching("*Same.pelko*", Fault::DiskFull);
+    EXPECT_TRUE(SaveUtility::SaveToDisk(data, "Same"));
+
+    data.level += 1;
+    EXPECT_FALSE(SaveUtility::SaveToDisk(data, "Same"));
+    faults->Clear();
+    EXPECT_TRUE(SaveUtility::SaveToDisk(data, "Same"));
+    EXPECT_EQ(SaveUtility::LoadFromDisk<StageProgress>("Same"), data);
+
+    // A file removed behind the saver's back is written again, even for the record it last held.
+    std::filesystem::remove(SaveUtility::BuildPath("Same"));
+    EXPECT_TRUE(SaveUtility::SaveToDisk(data, "Same"));
+    EXPECT_EQ(SaveUtility::LoadFromDisk<StageProgress>("Same"), data);
+}
+
 TEST_F(SaveUtilityTest, NameNeverSavedLoadsNoneAndLogsNothing) {
     LogCapture log;
     StageProgress untouched = SampleProgress();
