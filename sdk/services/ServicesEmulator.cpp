@@ -361,7 +361,11 @@ void ServicesEmulator::Impl::StoreBatch(const httplib::Request& request, httplib
             storedIds.insert(std::move(key));
         }
     }
-    Answer(response, 200, ordered_json{{"accepted", accepted}, {"duplicates", accepted - fresh.size()}});
+    ordered_json answer{{"accepted", accepted}};
+    if (fresh.size() < accepted) {
+        answer["duplicates"] = accepted - fresh.size();
+    }
+    Answer(response, 200, answer);
 }
 
 void ServicesEmulator::Impl::Route() {

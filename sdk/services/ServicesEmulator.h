@@ -26,7 +26,7 @@ struct ServicesEmulatorConfig {
 /// - POST /events {"sdk": name, "events": [{"name": ..., ...}]}: one line per event in events.jsonl,
 ///   {"sdk": name, ...event}; answers {"accepted": N}. GET /events[?sdk=&name=&limit=]: the stored lines
 ///   (the last `limit` that match), as JSON lines. A record whose "id" (per SDK) is already stored is
-///   acknowledged but not stored again ({"accepted": N, "duplicates": D}).
+///   acknowledged but not stored again ({"accepted": N, "duplicates": D}, D only when above 0).
 /// - GET /events/summary: plain text, one line per SDK and event name: how many, and the last one.
 /// - POST /crash {"reports": [{...}]}: one line per report in crash.jsonl; {"accepted": N}.
 ///   GET /crash[?kind=&limit=]: the stored lines.
