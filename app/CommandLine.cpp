@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "sdk/platform/NotificationPermission.h"
 #include "sdk/services/ServicesConfig.h"
 
 #include <CLI/CLI.hpp>
@@ -48,6 +49,14 @@ ParseResult ParseCommandLine(int argc, char** argv) {
                 return sdk::ParseServicesSelection(value) ? std::string() : "expected embedded, off or a URL";
             },
             "embedded|off|URL");
+    cli.add_option("--permission", options.permission,
+                   "The answer to the notification-permission dialog: allow, deny, or ask (the dialog shows "
+                   "until the player or the bot taps it); default: ask in a window, allow headless")
+        ->check(
+            [](const std::string& value) {
+                return sdk::ParsePermissionAnswer(value) ? std::string() : "expected allow, deny or ask";
+            },
+            "allow|deny|ask");
     try {
         cli.parse(argc, argv);
         options.noArguments = argc <= 1;

@@ -41,6 +41,9 @@ struct Options {
     std::optional<int> maxFps;
     /// The online services: "embedded" (an emulator inside the process), an http(s) URL of one, or "off".
     std::string services = "embedded";
+    /// The answer to the notification-permission dialog: "allow", "deny" or "ask" (the dialog shows until
+    /// tapped); unset: "ask" in a window, "allow" headless.
+    std::string permission;
 };
 
 /// Parses argv. Returns the options, or an exit code when the program should stop: 0 after --help,

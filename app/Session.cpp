@@ -4,6 +4,7 @@
 #include "app/StatusReporter.h"
 #include "app/bot/AutoplayBot.h"
 #include "game/scenes/GameContent.h"
+#include "sdk/platform/NotificationPermission.h"
 #include "sdk/services/ServicesSession.h"
 
 #include "engine/core/Assert.h"
@@ -58,11 +59,17 @@ bool Session::OpenServices() {
     return true;
 }
 
-void Session::Start(bool lockstepNetwork) {
+void Session::Start(bool lockstepNetwork, bool window) {
     ENGINE_ASSERT(loaded_, "a session starts only after a successful Load");
     // The game's requests run on a worker of the client and complete on the main thread, at a frame.
     engine::Http::Install(engine::Engine::Current(), std::make_unique<engine::CurlHttpClient>())
         .SetLockstep(lockstepNetwork);
+    // The platform's permission dialog: a window asks the player; a headless run allows unless told.
+    const std::string permission = !options_.permission.empty() ? options_.permission
+                                   : window                     ? "ask"
+                                                                : "allow";
+    sdk::NotificationPermission::Get().configuredAnswer =
+        sdk::ParsePermissionAnswer(permission).value_or(sdk::PermissionAnswer::Ask);
     reporter_ = std::make_unique<StatusReporter>(StatusReporter::Options{
         .stageFiles = build_.stageFiles, .statusLines = !options_.autoplay, .out = &std::cout});
     if (options_.autoplay) {

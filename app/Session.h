@@ -38,7 +38,9 @@ public:
     /// network's latency never changes what happens when), creates the reporter, the bot and the finger
     /// as the options ask, and opens the first scene (the entry scene, the stage file, or the showcase).
     /// Needs a successful Load and a current engine context.
-    void Start(bool lockstepNetwork = true);
+    /// `window`: the run shows a window, so the permission dialog waits for the player unless --permission
+    /// answers it.
+    void Start(bool lockstepNetwork = true, bool window = false);
     /// Lets the reporter, the finger and the bot look at the frame just run.
     void AfterFrame();
     /// True once the bot has cleared every stage of the run, when no frame count was given.

@@ -34,7 +34,7 @@ int RunInWindow(const app::Options& options, app::Session& session) {
     // A screenshot run is a simulation on fixed frames: its network answers in lockstep too.
     const bool lockstep = !options.screenshot.empty();
     return engine::RunWindowed(
-        window, [&] { session.Start(lockstep); }, [&] { session.AfterFrame(); });
+        window, [&] { session.Start(lockstep, true); }, [&] { session.AfterFrame(); });
 }
 
 int RunHeadless(const app::Options& options, app::Session& session) {

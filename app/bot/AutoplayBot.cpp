@@ -29,6 +29,7 @@
 #include "game/upgrades/CapacityButtonManager.h"
 #include "game/upgrades/MergeButtonManager.h"
 #include "game/upgrades/SpeedButtonManager.h"
+#include "sdk/platform/NotificationPermission.h"
 
 #include <fmt/format.h>
 
@@ -217,6 +218,9 @@ void AutoplayBot::AfterFrame() {
         }
         return;
     }
+    if (AnswerPermissionDialog()) {
+        return;
+    }
     WatchStage();
     switch (phase_) {
     case Phase::WaitForStage:
@@ -239,6 +243,17 @@ void AutoplayBot::AfterFrame() {
         break;
     }
     PrintProgress();
+}
+
+bool AutoplayBot::AnswerPermissionDialog() {
+    // The system dialog takes every touch while it shows: the bot allows notifications first.
+    const std::optional<Vector2> allow = TapPointOf(sdk::NotificationPermission::DialogButton(true));
+    if (!allow) {
+        return false;
+    }
+    LiftFinger();
+    Tap(*allow);
+    return true;
 }
 
 void AutoplayBot::WatchStage() {

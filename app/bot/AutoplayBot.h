@@ -72,6 +72,8 @@ private:
     void OnSceneOpened(int buildIndex, const std::string& name);
     /// Whether the stage just opened can be played: the bot waits in WaitForStage until it holds.
     bool StageIsReady() const;
+    /// Taps "Allow" when the notification-permission dialog shows; true when it did.
+    bool AnswerPermissionDialog();
     void WatchStage();
     void Drive();
     void Unload();

@@ -185,9 +185,7 @@ void GridManager::OnLevelDataFetched(RemoteLevelGridDataFetcher& /*fetcher*/) {
 }
 
 void GridManager::ReportLayerCompleted(int32_t layerIndex) const {
-    // The analytics front has no layer event of its own yet; its design-event line is the report.
-    Analytics::LogGenericEvent(
-        fmt::format("LayerCompleted:{}:{}", GameManager::GetTotalStagePlayed(), layerIndex));
+    Analytics::LogLayerCompleted(GameManager::GetTotalStagePlayed(), layerIndex);
 }
 
 // --- Breakables ---

@@ -15,6 +15,7 @@
 #include "game/services/GameServicesManager.h"
 #include "game/services/InternetReachabilityManager.h"
 #include "game/services/NoConnectionPrompt.h"
+#include "game/services/NotificationPermissionRequester.h"
 #include "game/upgrades/EconomyContent.h"
 #include "game/upgrades/RemoteEconomyDataFetcher.h"
 
@@ -31,6 +32,9 @@ using namespace engine;
 
 namespace {
 
+// The attribution application token of the local stand-in (the real SDK's belongs to its project settings).
+constexpr const char* ATTRIBUTION_APP_TOKEN = "demolition-local";
+
 void LogFaults(const std::vector<ContentFault>& faults) {
     for (const ContentFault& fault : faults) {
         Log::Error("{}", fault.ToString());
@@ -40,35 +44,40 @@ void LogFaults(const std::vector<ContentFault>& faults) {
 } // namespace
 
 engine::SceneBuilder MakeEntrySceneBuilder(const EntryOptions& options) {
-    return {"EntryScene", [options](Scene& scene) {
-                // Created first so that a first start wipes the settings before anyone reads them.
-                scene.Create("GameVersionHandler")->AddComponent<GameVersionHandler>();
+    return {
+        "EntryScene", [options](Scene& scene) {
+            // Created first so that a first start wipes the settings before anyone reads them.
+            scene.Create("GameVersionHandler")->AddComponent<GameVersionHandler>();
 
-                // The online services: the core, the network probe with its prompt, the remote
-                // configuration and the two payload fetchers it feeds. All of them outlive the scene.
-                auto* services = scene.Create("GameServicesManager")->AddComponent<GameServicesManager>();
-                services->debugMode = options.dev;
-                const NoConnectionPrompt prompt = BuildNoConnectionPrompt(scene);
-                auto* reachability = scene.Create("InternetReachabilityManager")
-                                         ->AddComponent<InternetReachabilityManager>(options.probeServers);
-                reachability->canvas = prompt.canvas;
-                reachability->lastStatusText = prompt.statusText;
-                reachability->developmentBuild = options.dev;
-                scene.Create("FirebaseManager")->AddComponent<FirebaseManager>()->developmentBuild =
-                    options.dev;
-                scene.Create("RemoteLevelGridDataFetcher")
-                    ->AddComponent<RemoteLevelGridDataFetcher>()
-                    ->developmentBuild = options.dev;
-                scene.Create("RemoteEconomyDataFetcher")
-                    ->AddComponent<RemoteEconomyDataFetcher>()
-                    ->developmentBuild = options.dev;
+            // The online services: the core, the network probe with its prompt, the remote
+            // configuration and the two payload fetchers it feeds. All of them outlive the scene.
+            auto* services = scene.Create("GameServicesManager")->AddComponent<GameServicesManager>();
+            services->debugMode = options.dev;
+            const NoConnectionPrompt prompt = BuildNoConnectionPrompt(scene);
+            auto* reachability = scene.Create("InternetReachabilityManager")
+                                     ->AddComponent<InternetReachabilityManager>(options.probeServers);
+            reachability->canvas = prompt.canvas;
+            reachability->lastStatusText = prompt.statusText;
+            reachability->developmentBuild = options.dev;
+            // Asked by the services platform as the last step of its start, for push messaging.
+            scene.Create("NotificationPermissionRequester")->AddComponent<NotificationPermissionRequester>();
+            scene.Create("FirebaseManager")->AddComponent<FirebaseManager>()->developmentBuild = options.dev;
+            scene.Create("RemoteLevelGridDataFetcher")
+                ->AddComponent<RemoteLevelGridDataFetcher>()
+                ->developmentBuild = options.dev;
+            scene.Create("RemoteEconomyDataFetcher")
+                ->AddComponent<RemoteEconomyDataFetcher>()
+                ->developmentBuild = options.dev;
 
-                auto* analytics = scene.Create("Analytics")->AddComponent<Analytics>();
-                analytics->gameServices = services;
-                SceneObject* entry = scene.Create("EntrySceneHandler");
-                entry->AddComponent<EntrySceneHandler>(analytics);
-                entry->AddComponent<TargetSceneLoader>();
-            }};
+            auto* analytics = scene.Create("Analytics")->AddComponent<Analytics>();
+            analytics->gameServices = services;
+            analytics->adjustAndroidToken = ATTRIBUTION_APP_TOKEN;
+            analytics->adjustIOSToken = ATTRIBUTION_APP_TOKEN;
+            analytics->developmentBuild = options.dev;
+            SceneObject* entry = scene.Create("EntrySceneHandler");
+            entry->AddComponent<EntrySceneHandler>(analytics);
+            entry->AddComponent<TargetSceneLoader>();
+        }};
 }
 
 engine::SceneBuilder MakeStageSceneBuilder(StageDef stage, BreakableCatalog breakables,

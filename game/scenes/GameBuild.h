@@ -20,8 +20,9 @@ struct EntryOptions {
 
 /// The entry scene (build index 0): first-start and save-format handling; the online services (the
 /// services core, the network probe and its no-connection prompt, the remote configuration and its two
-/// payload fetchers); analytics, whose start waits for the services and the first good probe; and the
-/// handler that opens the last played stage once analytics has launched.
+/// payload fetchers, the notification-permission requester it asks for push messaging); analytics, whose
+/// start waits for the services and the first good probe; and the handler that opens the last played
+/// stage once analytics has launched.
 engine::SceneBuilder MakeEntrySceneBuilder(const EntryOptions& options = {});
 
 /// The build list of the game: the entry scene, then one scene per stage file.

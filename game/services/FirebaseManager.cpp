@@ -5,6 +5,7 @@
 #include "engine/serialize/JsonText.h"
 #include "engine/time/Time.h"
 #include "game/persistence/GameVersionHandler.h"
+#include "game/services/NotificationPermissionRequester.h"
 #include "game/services/RemoteConstants.h"
 
 #include <fmt/format.h>
@@ -87,7 +88,7 @@ engine::Routine FirebaseManager::StartUp() {
     // The remote configuration runs on as its own routine, so crash reporting starts at once.
     StartRoutine(StartRemoteConfig());
     StartCrashReporting();
-    // Push messaging has no client yet; it joins here when it has.
+    StartMessaging();
 }
 
 engine::Routine FirebaseManager::StartRemoteConfig() {
@@ -116,7 +117,9 @@ engine::Routine FirebaseManager::StartRemoteConfig() {
 void FirebaseManager::StartCrashReporting() {
     // Uncaught exceptions need no reporting of their own: the engine catches every exception a component
     // throws and logs it as an error line, which the listener below forwards.
-    crashReporter_ = std::make_unique<sdk::CrashReporter>();
+    const std::string& dataFolder = engine::Engine::Current().dataFolder();
+    crashReporter_ = std::make_unique<sdk::CrashReporter>(sdk::CrashReporterSettings{
+        .queueFile = dataFolder.empty() ? std::string() : engine::JoinPath(dataFolder, "sdk/crash.jsonl")});
     sdk::CrashReporter* reporter = crashReporter_.get();
     // The listener runs on the logging thread; it only queues. The log keeps no stack traces, so the
     // trace part stays empty.
@@ -133,6 +136,58 @@ void FirebaseManager::StartCrashReporting() {
             }
         },
         engine::LogLevel::Error);
+}
+
+// --- Messaging ---
+
+void FirebaseManager::StartMessaging() {
+    engine::Ref<FirebaseManager> self(this);
+    NotificationPermissionRequester::Request([self](NotificationPermissionRequester::PermissionState state) {
+        FirebaseManager* manager = self.Get();
+        if (manager == nullptr) {
+            return;
+        }
+        manager->logger.Log(std::string("Received notification request result: ") +
+                            std::string(PermissionStateName(state)));
+        if (state != NotificationPermissionRequester::PermissionState::Granted) {
+            return; // messaging stays off for the run
+        }
+        sdk::Messaging& messaging = sdk::Messaging::Get();
+        messaging.TokenReceived.Subscribe(manager, &FirebaseManager::OnTokenReceived);
+        messaging.MessageReceived.Subscribe(manager, &FirebaseManager::OnMessageReceived);
+        manager->StartRoutine(manager->RequestToken());
+    });
+}
+
+engine::Routine FirebaseManager::RequestToken() {
+    const auto task = sdk::Messaging::Get().GetTokenAsync();
+    co_await engine::WaitUntil([pending = task.get()] { return pending->IsCompleted(); });
+    if (!task->IsCompletedSuccessfully()) {
+        // The token event may still bring one later.
+        logger.LogError("GetTokenAsync errored out: " + task->error + "\nTrace:");
+        co_return;
+    }
+    // The token is a credential of the installation: only its arrival is logged.
+    logger.Log("Received a registration token from GetTokenAsync.");
+}
+
+void FirebaseManager::OnTokenReceived(const sdk::TokenReceivedEventArgs& /*e*/) {
+    logger.Log("Received a new registration token from the messaging service.");
+}
+
+void FirebaseManager::OnMessageReceived(const sdk::MessageReceivedEventArgs& e) {
+    logger.Log("Received a new message from: " + e.from);
+}
+
+// --- Event analytics ---
+
+void FirebaseManager::LogEvent(std::string_view eventName,
+                               const std::vector<sdk::AnalyticsParameter>& parameters) {
+    const FirebaseManager* manager = instance.Get();
+    if (manager == nullptr || !manager->firebaseInitialized) {
+        return;
+    }
+    sdk::EventAnalytics::Get().LogEvent(eventName, parameters);
 }
 
 // --- Remote values ---

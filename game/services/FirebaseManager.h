@@ -4,7 +4,9 @@
 #include "engine/routines/Routine.h"
 #include "game/services/Logger.h"
 #include "game/toolkit/SingletonComponent.h"
+#include "sdk/analytics/EventAnalytics.h"
 #include "sdk/crash/CrashReporter.h"
+#include "sdk/messaging/Messaging.h"
 #include "sdk/remoteconfig/RemoteConfig.h"
 #include "sdk/services/ServicesPlatform.h"
 
@@ -15,11 +17,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace game {
 
-/// Starts the services platform, then the remote configuration and the forwarding of error lines to the
-/// crash reporter, and hands the remote values to the components that asked for them. Lives in the entry
+/// Starts the services platform, then the remote configuration, the forwarding of error lines to the
+/// crash reporter and push messaging (once the player allowed notifications); hands the remote values to
+/// the components that asked for them and logs the game's event-analytics events. Lives in the entry
 /// scene, kept across scene loads.
 ///
 /// Start-up: dependency check; when available, defaults from RemoteConstants, a fetch (cached for
@@ -56,6 +60,12 @@ public:
     /// an empty value (source Static). Works without a manager (defaults only).
     static sdk::RemoteConfigValue GetRemoteValue(std::string_view key);
 
+    // --- Event analytics ---
+
+    /// Logs one event-analytics event, with its parameters in order (bare with none); dropped without a
+    /// trace unless a manager exists and the platform is initialised.
+    static void LogEvent(std::string_view eventName, const std::vector<sdk::AnalyticsParameter>& parameters);
+
     // --- For tests and tools ---
 
     /// The remote-configuration client; null before Awake.
@@ -77,6 +87,10 @@ private:
     engine::Routine StartUp();
     engine::Routine StartRemoteConfig();
     void StartCrashReporting();
+    void StartMessaging();
+    engine::Routine RequestToken();
+    void OnTokenReceived(const sdk::TokenReceivedEventArgs& e);
+    void OnMessageReceived(const sdk::MessageReceivedEventArgs& e);
     engine::Routine CallWhenFetched(RemoteFetchHandlerDelegate handler);
 
     NamedLogger logger{"FirebaseManager"};

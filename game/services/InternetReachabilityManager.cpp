@@ -8,6 +8,7 @@
 #include "engine/serialize/JsonText.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Text.h"
+#include "sdk/delivery/QueuedSdk.h"
 #include "sdk/services/ServicesConfig.h"
 
 #include <fmt/format.h>
@@ -104,6 +105,7 @@ void InternetReachabilityManager::Awake() {
         return;
     }
     reachable = false;
+    sdk::NetworkStatus::SetReachable(false);
     engine::DontDestroyOnLoad(&sceneObject());
 }
 
@@ -155,6 +157,8 @@ engine::Routine InternetReachabilityManager::TestConnectionAndUpdateState() {
     }
     const engine::HttpResponse& response = **result;
     reachable = response.success;
+    // The SDKs deliver their queues only while the probe finds the network.
+    sdk::NetworkStatus::SetReachable(reachable);
 
     const std::string seconds = DefaultFloatText(engine::Time::realtimeSinceStartup());
     if (developmentBuild) {

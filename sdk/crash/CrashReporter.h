@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sdk/delivery/DeliveryQueue.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -13,11 +15,14 @@ struct CrashReporterSettings {
     std::size_t batchSize = 50;
     /// Real seconds to wait after a failed send before the next try.
     double retrySeconds = 5;
+    /// The persisted queue (appended, kept across runs); empty keeps the reports in memory only.
+    std::string queueFile;
 };
 
-/// The crash-report client: log lines and non-fatal exception records, queued from any thread and sent
-/// in batches to `<services base>/crash` from the main thread. Its own failures are kept quiet (a warning
-/// at most) so that forwarding error lines can never feed itself.
+/// The crash-report client: log lines and non-fatal exception records, queued from any thread (in
+/// `queueFile`, as the SDKs keep their events: sdk/delivery/DeliveryQueue.h) and sent in batches to
+/// `<services base>/crash` from the main thread while the network is reachable. Its own failures are kept
+/// quiet (a warning at most) so that forwarding error lines can never feed itself.
 class CrashReporter {
 public:
     explicit CrashReporter(CrashReporterSettings settings = {});
@@ -39,8 +44,7 @@ public:
     std::size_t QueuedCount() const;
 
 private:
-    struct State;
-    std::shared_ptr<State> state_;
+    std::unique_ptr<DeliveryQueue> queue_;
 };
 
 } // namespace sdk

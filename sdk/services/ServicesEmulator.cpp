@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -21,6 +22,7 @@
 #include <random>
 #include <sstream>
 #include <thread>
+#include <unordered_set>
 
 namespace sdk {
 
@@ -238,6 +240,11 @@ struct ServicesEmulator::Impl {
     bool started = false;
     std::unique_ptr<JsonLinesFile> events;
     std::unique_ptr<JsonLinesFile> crashes;
+    // The ids of the records stored so far, per file: a batch sent again (its answer lost to a crash of
+    // the game) is acknowledged without being stored twice.
+    std::mutex storeMutex;
+    std::unordered_set<std::string> storedEventIds;
+    std::unordered_set<std::string> storedCrashIds;
 
     std::mutex messagingMutex;
     std::map<std::string, std::string> tokenByInstallation;
@@ -245,11 +252,55 @@ struct ServicesEmulator::Impl {
 
     void Route();
     void StoreBatch(const httplib::Request& request, httplib::Response& response, JsonLinesFile& file,
-                    const char* listName, bool withSdk);
+                    std::unordered_set<std::string>& storedIds, const char* listName, bool withSdk);
 };
 
+namespace {
+
+/// The key a stored record is known by: its SDK and "id"; empty for a record without an id.
+std::string StoredKey(const ordered_json& line) {
+    const auto id = line.find("id");
+    if (id == line.end() || !id->is_string()) {
+        return {};
+    }
+    const auto sdkName = line.find("sdk");
+    return (sdkName != line.end() && sdkName->is_string() ? sdkName->get<std::string>() : std::string()) +
+           '/' + id->get<std::string>();
+}
+
+/// The last line of every SDK and event name, with how many there are, as plain text for a designer
+/// watching a session: "sdk  name  xcount  last: {...}".
+std::string Summary(const std::vector<ordered_json>& lines) {
+    struct Seen {
+        std::size_t count = 0;
+        const ordered_json* last = nullptr;
+    };
+    std::map<std::pair<std::string, std::string>, Seen> seen;
+    for (const auto& line : lines) {
+        const auto sdkName = line.find("sdk");
+        const auto name = line.find("name");
+        if (sdkName == line.end() || !sdkName->is_string() || name == line.end() || !name->is_string()) {
+            continue;
+        }
+        Seen& entry = seen[{sdkName->get<std::string>(), name->get<std::string>()}];
+        ++entry.count;
+        entry.last = &line;
+    }
+    std::string out = fmt::format("{} events stored\n", lines.size());
+    for (const auto& [key, entry] : seen) {
+        ordered_json shown = *entry.last;
+        shown.erase("id");
+        out += fmt::format("{:<17} {:<28} x{:<5} last: {}\n", key.first, key.second, entry.count,
+                           engine::DumpJsonText(shown));
+    }
+    return out;
+}
+
+} // namespace
+
 void ServicesEmulator::Impl::StoreBatch(const httplib::Request& request, httplib::Response& response,
-                                        JsonLinesFile& file, const char* listName, bool withSdk) {
+                                        JsonLinesFile& file, std::unordered_set<std::string>& storedIds,
+                                        const char* listName, bool withSdk) {
     const auto body = ReadObject(request, response);
     if (!body) {
         return;
@@ -286,13 +337,35 @@ void ServicesEmulator::Impl::StoreBatch(const httplib::Request& request, httplib
         }
         lines.push_back(std::move(line));
     }
+    const std::size_t accepted = lines.size();
+    const std::lock_guard lock(storeMutex);
+    std::vector<std::string> keys;
+    std::vector<ordered_json> fresh;
+    for (auto& line : lines) {
+        std::string key = StoredKey(line);
+        if (!key.empty() &&
+            (storedIds.count(key) > 0 || std::find(keys.begin(), keys.end(), key) != keys.end())) {
+            continue;
+        }
+        keys.push_back(std::move(key));
+        fresh.push_back(std::move(line));
+    }
     std::string error;
-    if (!file.Append(lines, error)) {
+    if (!file.Append(fresh, error)) {
         engine::Log::Warning("Services emulator could not store a batch: {}", error);
         Fail(response, 500, "Could not store the batch: " + error);
         return;
     }
-    Answer(response, 200, ordered_json{{"accepted", lines.size()}});
+    for (auto& key : keys) {
+        if (!key.empty()) {
+            storedIds.insert(std::move(key));
+        }
+    }
+    ordered_json answer{{"accepted", accepted}};
+    if (fresh.size() < accepted) {
+        answer["duplicates"] = accepted - fresh.size();
+    }
+    Answer(response, 200, answer);
 }
 
 void ServicesEmulator::Impl::Route() {
@@ -328,7 +401,7 @@ void ServicesEmulator::Impl::Route() {
     });
 
     server.Post("/events", [this](const httplib::Request& request, httplib::Response& response) {
-        StoreBatch(request, response, *events, "events", true);
+        StoreBatch(request, response, *events, storedEventIds, "events", true);
     });
     server.Get("/events", [this](const httplib::Request& request, httplib::Response& response) {
         std::optional<std::size_t> limit;
@@ -344,9 +417,12 @@ void ServicesEmulator::Impl::Route() {
         }
         response.set_content(Select(events->ReadLines(), filters, limit), "application/x-ndjson");
     });
+    server.Get("/events/summary", [this](const httplib::Request&, httplib::Response& response) {
+        response.set_content(Summary(events->ReadLines()), "text/plain; charset=utf-8");
+    });
 
     server.Post("/crash", [this](const httplib::Request& request, httplib::Response& response) {
-        StoreBatch(request, response, *crashes, "reports", false);
+        StoreBatch(request, response, *crashes, storedCrashIds, "reports", false);
     });
     server.Get("/crash", [this](const httplib::Request& request, httplib::Response& response) {
         std::optional<std::size_t> limit;
@@ -410,6 +486,27 @@ void ServicesEmulator::Impl::Route() {
         Answer(response, 200, ordered_json{{"queued", queue->second.size()}});
     });
 
+    server.Post("/messaging/broadcast", [this](const httplib::Request& request, httplib::Response& response) {
+        const auto body = ReadObject(request, response);
+        if (!body) {
+            return;
+        }
+        const auto sender = StringMember(*body, "sender");
+        const auto text = StringMember(*body, "text", 4096);
+        if (!sender || !text) {
+            Fail(response, 400, "\"sender\" and \"text\" must be non-empty strings");
+            return;
+        }
+        const std::lock_guard lock(messagingMutex);
+        for (auto& [token, queue] : messagesByToken) {
+            queue.push_back(ordered_json{{"sender", *sender}, {"text", *text}});
+            if (queue.size() > MAX_MESSAGES_PER_TOKEN) {
+                queue.pop_front();
+            }
+        }
+        Answer(response, 200, ordered_json{{"queued", messagesByToken.size()}});
+    });
+
     server.Get("/messaging/messages", [this](const httplib::Request& request, httplib::Response& response) {
         const std::string token = request.get_param_value("token");
         const std::lock_guard lock(messagingMutex);
@@ -461,6 +558,16 @@ bool ServicesEmulator::Start(std::string* error) {
     impl_->crashes = std::make_unique<JsonLinesFile>(impl_->config.dataFolder + "/crash.jsonl");
     impl_->events->Repair();
     impl_->crashes->Repair();
+    for (const auto& line : impl_->events->ReadLines()) {
+        if (std::string key = StoredKey(line); !key.empty()) {
+            impl_->storedEventIds.insert(std::move(key));
+        }
+    }
+    for (const auto& line : impl_->crashes->ReadLines()) {
+        if (std::string key = StoredKey(line); !key.empty()) {
+            impl_->storedCrashIds.insert(std::move(key));
+        }
+    }
     impl_->Route();
 
     // Loopback only: the emulator is never reachable from another machine.

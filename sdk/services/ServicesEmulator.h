@@ -25,13 +25,15 @@ struct ServicesEmulatorConfig {
 /// - GET /remote-config: the config file's JSON object; 500 with {"error"} when it is missing or broken.
 /// - POST /events {"sdk": name, "events": [{"name": ..., ...}]}: one line per event in events.jsonl,
 ///   {"sdk": name, ...event}; answers {"accepted": N}. GET /events[?sdk=&name=&limit=]: the stored lines
-///   (the last `limit` that match), as JSON lines.
+///   (the last `limit` that match), as JSON lines. A record whose "id" (per SDK) is already stored is
+///   acknowledged but not stored again ({"accepted": N, "duplicates": D}, D only when above 0).
+/// - GET /events/summary: plain text, one line per SDK and event name: how many, and the last one.
 /// - POST /crash {"reports": [{...}]}: one line per report in crash.jsonl; {"accepted": N}.
 ///   GET /crash[?kind=&limit=]: the stored lines.
 /// - POST /messaging/token {"installationId": id}: {"token": t}, the same token for the same id.
 ///   POST /messaging/push {"token", "sender", "text"}: queues a message ({"queued": n}; 404 for an
-///   unknown token). GET /messaging/messages?token=t: {"messages": [{"sender", "text"}]}, emptying the
-///   queue.
+///   unknown token). POST /messaging/broadcast {"sender", "text"}: queues it for every token. GET
+///   /messaging/messages?token=t: {"messages": [{"sender", "text"}]}, emptying the queue.
 /// Malformed JSON or missing fields answer 400 with {"error"}; a line torn by a crash is skipped when read.
 class ServicesEmulator {
 public:

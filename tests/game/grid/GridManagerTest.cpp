@@ -11,6 +11,7 @@
 #include "game/persistence/LevelProgressSaver.h"
 #include "game/persistence/SaveUtility.h"
 #include "game/roads/PathManager.h"
+#include "game/services/Analytics.h"
 #include "tests/game/grid/GridManagerFixture.h"
 #include "tests/game/scenes/StageFixtures.h"
 #include "tests/support/TempFolder.h"
@@ -183,8 +184,14 @@ TEST_F(GridManagerTest, ABreakableMovesFromDamagedToDestroyedToRemoved) {
     EXPECT_EQ(manager().GetDestroyedBreakablesCount(), 2);
 }
 
+/// The analytics front the layer reports go through (its start chain waits for services no test has).
+void AddAnalytics() {
+    engine::SceneObject::Create("Analytics")->AddComponent<game::Analytics>();
+}
+
 TEST_F(GridManagerTest, LayersAreCountedFromRemovedBreakablesAndReportedOnceEach) {
     Build(game::test::TwoRingStage());
+    AddAnalytics();
     LogCapture log;
     struct Step {
         size_t removed;
@@ -202,6 +209,7 @@ TEST_F(GridManagerTest, LayersAreCountedFromRemovedBreakablesAndReportedOnceEach
 
 TEST_F(GridManagerTest, TheEndOfTheLevelReportsTheLastLayerOnlyWhenTheCountFellShort) {
     Build(game::test::TwoRingStage());
+    AddAnalytics();
     LogCapture log;
     manager().gridData()->removedBreakablePoses.assign(20, Vector2Int{0, 0});
     manager().UpdateLastFinishedLayerNo();
@@ -354,6 +362,7 @@ TEST_F(GridRestoreTest, LayersFinishedBeforeARestartAreCountedAgainButNotReporte
     const StageDef stage = game::test::TwoRingStage();
     LogCapture log;
     Session(stage, [](HeadlessHost&, const StageSceneObjects& built) {
+        AddAnalytics();
         for (const auto& [position, cell] : built.cellsByPosition) {
             if (GridLayerOf(position, 4) == 1) {
                 Hammer(*BreakableAt(built, position), 1000);
@@ -368,6 +377,7 @@ TEST_F(GridRestoreTest, LayersFinishedBeforeARestartAreCountedAgainButNotReporte
     HeadlessHost host({.dataFolder = folder.Path()});
     game::test::BuildStageScene(host.engine().activeScene(), stage, game::test::SmallCatalog(),
                                 game::test::GridStageManagers());
+    AddAnalytics();
     ASSERT_TRUE(host.StepUntil([] { return GridManager::instance->dataLoaded(); }, 10));
     EXPECT_EQ(GridManager::instance->lastFinishedLayerNo(), 1);
     EXPECT_FALSE(log.Contains("LayerCompleted"));

@@ -1,4 +1,5 @@
 #include "game/services/FirebaseManager.h"
+#include "sdk/delivery/QueuedSdk.h"
 
 #include "engine/log/LogCapture.h"
 #include "engine/serialize/JsonText.h"
@@ -31,6 +32,8 @@ protected:
     void NewRun(bool developmentBuild = false) {
         host.reset();
         host = services_test::CurlHost({.frameTime = 1.0 / 60.0, .seed = 1, .dataFolder = data.Path()});
+        // No probe runs here: the network is taken as there, so crash reports are delivered.
+        sdk::NetworkStatus::SetReachable(true);
         manager = SceneObject::Create("Firebase")->AddComponent<FirebaseManager>();
         manager->developmentBuild = developmentBuild;
     }

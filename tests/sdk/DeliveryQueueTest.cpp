@@ -1,0 +1,200 @@
+// The persisted queue every SDK stand-in sends from: what an answer acknowledges, what a damaged file
+// keeps, and that nothing acknowledged comes back after a restart.
+
+#include "sdk/delivery/DeliveryQueue.h"
+
+#include "engine/backend/HeadlessHost.h"
+#include "engine/log/LogCapture.h"
+#include "engine/net/HttpModule.h"
+#include "engine/net/ScriptedHttpClient.h"
+#include "engine/serialize/JsonText.h"
+#include "tests/sdk/ServicesTestSupport.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::ordered_json;
+
+/// A headless context whose HTTP is a script, with the services at a URL and a queue file in a folder.
+struct ScriptedQueue {
+    engine::test::TempFolder folder;
+    std::string file = folder / "sdk/test.jsonl";
+    engine::HeadlessHost host{{.seed = 1, .dataFolder = folder.Path()}};
+    engine::ScriptedHttpClient* client = nullptr;
+    services_test::ServicesConfigGuard guard;
+
+    ScriptedQueue() {
+        sdk::ServicesConfig::UseUrl("http://services.test");
+        auto scripted = std::make_unique<engine::ScriptedHttpClient>();
+        client = scripted.get();
+        engine::Http::Install(host.engine(), std::move(scripted));
+    }
+
+    sdk::DeliveryQueueSettings Settings(std::size_t batchSize = 50) const {
+        return {.sdkName = "test", .file = file, .batchSize = batchSize, .retrySeconds = 5};
+    }
+
+    /// Flushes, then steps a frame so the answer is handled.
+    void FlushOnce(sdk::DeliveryQueue& queue) {
+        queue.Flush(engine::Engine::Current().time().realtimeSinceStartup, true);
+        host.Step();
+    }
+};
+
+std::vector<std::string> NamesOf(const std::vector<ordered_json>& records) {
+    std::vector<std::string> names;
+    for (const auto& record : records) {
+        names.push_back(record.at("name").get<std::string>());
+    }
+    return names;
+}
+
+void PushNamed(sdk::DeliveryQueue& queue, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        queue.Push(ordered_json{{"name", name}});
+    }
+}
+
+/// How many records each answer of the services acknowledges, of a batch of five.
+struct AnswerCase {
+    const char* what;
+    engine::HttpResponse answer;
+    std::size_t left;
+};
+
+TEST(DeliveryQueue, OnlyWhatTheServicesSayTheyStoredLeavesTheQueue) {
+    const std::vector<AnswerCase> cases{
+        {"all stored", engine::HttpResponse::Ok(R"({"accepted": 5})"), 0},
+        {"the first two stored", engine::HttpResponse::Ok(R"({"accepted": 2})"), 3},
+        {"refused", engine::HttpResponse::Status(500, R"({"error": "full"})"), 5},
+        {"no answer", engine::HttpResponse::Failed("Connection refused"), 5},
+        {"an answer cut off", engine::HttpResponse::Ok(R"({"accep)"), 5},
+        {"an answer without a count", engine::HttpResponse::Ok("{}"), 5},
+        {"a count that is no number", engine::HttpResponse::Ok(R"({"accepted": "5"})"), 5},
+    };
+    for (const AnswerCase& c : cases) {
+        ScriptedQueue setup;
+        setup.client->SetResponder([&](const engine::HttpRequest&) { return c.answer; });
+        {
+            sdk::DeliveryQueue queue(setup.Settings());
+            PushNamed(queue, {"a", "b", "c", "d", "e"});
+            setup.FlushOnce(queue);
+            EXPECT_EQ(queue.PendingCount(), c.left) << c.what;
+            ASSERT_EQ(setup.client->RequestCount(), 1u) << c.what;
+            const ordered_json body = engine::ParseJsonText(setup.client->Requests()[0].body);
+            EXPECT_EQ(body.at("sdk"), "test") << c.what;
+            EXPECT_EQ(body.at("events").size(), 5u) << c.what;
+        }
+        // What was acknowledged stays acknowledged in the file; the rest is there to send again.
+        sdk::DeliveryQueue reopened(setup.Settings());
+        EXPECT_EQ(reopened.PendingCount(), c.left) << c.what;
+    }
+}
+
+TEST(DeliveryQueue, AFailedSendWaitsBeforeTheNextTryAndThenSendsTheSameRecords) {
+    ScriptedQueue setup;
+    bool refuse = true;
+    setup.client->SetResponder([&](const engine::HttpRequest& request) {
+        if (refuse) {
+            return engine::HttpResponse::Status(503);
+        }
+        const auto count = engine::ParseJsonText(request.body).at("events").size();
+        return engine::HttpResponse::Ok(fmt::format(R"({{"accepted": {}}})", count));
+    });
+    sdk::DeliveryQueue queue(setup.Settings());
+    PushNamed(queue, {"a", "b"});
+    setup.FlushOnce(queue);
+    setup.FlushOnce(queue);
+    EXPECT_EQ(setup.client->RequestCount(), 1u) << "no new try before the retry wait is over";
+
+    refuse = false;
+    setup.host.StepSeconds(5.1);
+    setup.FlushOnce(queue);
+    ASSERT_EQ(setup.client->RequestCount(), 2u);
+    const auto requests = setup.client->Requests();
+    EXPECT_EQ(engine::ParseJsonText(requests[0].body).at("events"),
+              engine::ParseJsonText(requests[1].body).at("events"))
+        << "the same records, with the same ids, go again";
+    EXPECT_EQ(queue.PendingCount(), 0u);
+}
+
+TEST(DeliveryQueue, NothingIsSentWhileTheNetworkIsUnreachableAndBatchesKeepTheirSize) {
+    ScriptedQueue setup;
+    setup.client->SetResponder([](const engine::HttpRequest& request) {
+        const auto count = engine::ParseJsonText(request.body).at("events").size();
+        return engine::HttpResponse::Ok(fmt::format(R"({{"accepted": {}}})", count));
+    });
+    sdk::DeliveryQueue queue(setup.Settings(2));
+    PushNamed(queue, {"a", "b", "c"});
+    queue.Flush(0, false);
+    setup.host.Step();
+    EXPECT_EQ(setup.client->RequestCount(), 0u);
+
+    setup.FlushOnce(queue);
+    setup.FlushOnce(queue);
+    ASSERT_EQ(setup.client->RequestCount(), 2u);
+    EXPECT_EQ(engine::ParseJsonText(setup.client->Requests()[0].body).at("events").size(), 2u);
+    EXPECT_EQ(NamesOf({engine::ParseJsonText(setup.client->Requests()[1].body).at("events")[0]}),
+              (std::vector<std::string>{"c"}));
+    EXPECT_EQ(queue.PendingCount(), 0u);
+}
+
+/// A queue file damaged in some way, and the records that survive it.
+struct DamageCase {
+    const char* what;
+    std::string tail;
+    std::vector<std::string> kept;
+};
+
+TEST(DeliveryQueue, ADamagedQueueFileLosesOnlyItsDamagedPartWithAnErrorLine) {
+    std::string garbage(300, '\x7f');
+    const std::vector<DamageCase> cases{
+        {"a torn last line", R"({"seq": 3, "record": {"name": "c", "i)", {"a", "b"}},
+        {"garbage in between",
+         "\x01\x02 not json\n" + std::string(R"({"seq": 3, "record": {"name": "c"}})") + "\n",
+         {"a", "b", "c"}},
+        {"a line of the wrong shape",
+         R"({"seq": "x", "record": 5})"
+         "\n",
+         {"a", "b"}},
+        {"an enormous tail", garbage + garbage + "\n", {"a", "b"}},
+    };
+    for (const DamageCase& c : cases) {
+        ScriptedQueue setup;
+        {
+            sdk::DeliveryQueue queue(setup.Settings());
+            PushNamed(queue, {"a", "b"});
+        }
+        {
+            std::ofstream out(setup.file, std::ios::binary | std::ios::app);
+            out << c.tail;
+        }
+        sdk::DeliveryQueueSettings settings = setup.Settings();
+        if (c.tail.size() > 500) {
+            std::ifstream in(setup.file, std::ios::binary | std::ios::ate);
+            settings.maxFileBytes = static_cast<std::size_t>(in.tellg()) - 200;
+        }
+        engine::LogCapture log(engine::LogLevel::Error);
+        sdk::DeliveryQueue queue(settings);
+        EXPECT_EQ(NamesOf(queue.Pending()), c.kept) << c.what;
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u) << c.what;
+        EXPECT_TRUE(log.Contains("test | its queue file")) << c.what;
+
+        // The file was rewritten with what survived: reading it again finds no damage.
+        log.Clear();
+        queue.Push(ordered_json{{"name", "later"}});
+        sdk::DeliveryQueue again(settings);
+        std::vector<std::string> expected = c.kept;
+        expected.push_back("later");
+        EXPECT_EQ(NamesOf(again.Pending()), expected) << c.what;
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << c.what;
+    }
+}
+
+} // namespace
