@@ -543,9 +543,6 @@ engine::Routine RoadManager::WaitForNewRoadGeneration(Ref<GridCell> lastUpdatedC
                 }
             }
         }
-        if (offeredEmpty) {
-                    best, first, last);
-        }
         if (best < 0 || first == last) {
             done();
             if (!offeredEmpty) {

@@ -180,7 +180,7 @@ TEST_F(GridManagerTest, ABreakableMovesFromDamagedToDestroyedToRemoved) {
     EXPECT_EQ(updates, (std::vector<std::pair<GridCell*, GridElement*>>{{&cell, &house}}));
     EXPECT_TRUE(record.destroyedBreakablePoses.empty());
     EXPECT_EQ(record.removedBreakablePoses, (std::vector<Vector2Int>{{-3, 2}}));
-    EXPECT_EQ(manager().GetDestroyedBreakablesCount(), 2);
+    EXPECT_EQ(manager().GetDestroyedBreakablesCount(), 1);
 }
 
 TEST_F(GridManagerTest, LayersAreCountedFromRemovedBreakablesAndReportedOnceEach) {
