@@ -1,5 +1,7 @@
 #include "engine/log/Log.h"
 
+#include "engine/log/RepeatFilter.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -39,6 +41,10 @@ struct LogState {
     bool deliveringQueued = false;
     bool sinksRemoved = false;
     std::vector<PendingLine> pending;
+    // A fault that repeats every frame or every flush (a full disk) would bury the terminal: identical
+    // error lines show once, then with their count at most once a minute. Sinks and listeners see every
+    // line; those that forward further (the crash reporter) collapse for themselves.
+    RepeatFilter stderrRepeats{60};
 };
 
 LogState& State() {
@@ -49,8 +55,12 @@ LogState& State() {
 }
 
 void DeliverLine(LogState& state, LogLevel level, std::string_view message) {
-    if (state.stderrEnabled && level >= state.stderrMinimum) {
-        std::string line = FormatLogLine(level, message);
+    std::optional<std::string> shown;
+    if (state.stderrEnabled && level >= state.stderrMinimum && level == LogLevel::Error) {
+        shown = state.stderrRepeats.Pass(message);
+    }
+    if (state.stderrEnabled && level >= state.stderrMinimum && (level != LogLevel::Error || shown)) {
+        std::string line = FormatLogLine(level, shown ? std::string_view(*shown) : message);
         line += '\n';
         // One write per line keeps lines from different processes sharing the terminal whole.
         std::fwrite(line.data(), 1, line.size(), stderr);

@@ -388,6 +388,16 @@ void CarController::Load() {
     // The part order rests on non-increasing levels from 0 up; a record that breaks that was damaged
     // outside the game, and is put right rather than allowed to break spawning and merging.
     std::vector<int32_t> levels = saveData.mergelevels;
+    // The car never holds more than maxCarParts, the first two fixed: a longer list was not written by
+    // the game, and spawning it part by part would stall the start.
+    const auto mergeableRoom = static_cast<size_t>(std::max(maxCarParts - 2, 0));
+    if (levels.size() > mergeableRoom) {
+        LOG.LogWarning(fmt::format("the saved record '{}' lists {} merge levels, more than the car's {} "
+                                   "mergeable parts; the first {} are loaded",
+                                   SAVE_NAME, levels.size(), mergeableRoom, mergeableRoom));
+        levels.resize(mergeableRoom);
+    }
+    const std::vector<int32_t> read = levels;
     bool repaired = false;
     for (int32_t& level : levels) {
         if (level < 0) {
@@ -401,7 +411,7 @@ void CarController::Load() {
     }
     if (repaired) {
         LOG.LogWarning(fmt::format("the saved merge levels [{}] were out of order or below 0; loaded as [{}]",
-                                   fmt::join(saveData.mergelevels, ", "), fmt::join(levels, ", ")));
+                                   fmt::join(read, ", "), fmt::join(levels, ", ")));
     }
 
     while (carParts.size() < levels.size() + 2) {

@@ -121,7 +121,21 @@ void CollectableHandler::Load() {
                                  saveData->maxStackCount, stack->maxStackCount));
         saveData->maxStackCount = stack->maxStackCount;
     }
+    // Far more than any upgrade count reaches; a larger number was not written by the game.
+    if (saveData->maxStackCount > MAX_STACK_COUNT) {
+        LOG.LogWarning(fmt::format("the saved record '{}' gives the pile a capacity of {}; it is held at {}",
+                                   CAR_STACK_SAVE_NAME, saveData->maxStackCount, MAX_STACK_COUNT));
+        saveData->maxStackCount = MAX_STACK_COUNT;
+    }
     stack->maxStackCount = saveData->maxStackCount;
+    // A pile can run over its capacity while a capacity buff lasts, never past the ceiling; rebuilding
+    // more pieces than that would stall the start.
+    if (saveData->collectableData.size() > static_cast<size_t>(MAX_STACK_COUNT)) {
+        LOG.LogWarning(fmt::format("the saved record '{}' holds {} pieces, more than a pile can carry; the "
+                                   "first {} are loaded",
+                                   CAR_STACK_SAVE_NAME, saveData->collectableData.size(), MAX_STACK_COUNT));
+        saveData->collectableData.resize(static_cast<size_t>(MAX_STACK_COUNT));
+    }
     CollectableManager* manager = CollectableManager::instance.Get();
     if (manager == nullptr && !saveData->collectableData.empty()) {
         // The record keeps its pieces, so a later start with the manager in place rebuilds them.

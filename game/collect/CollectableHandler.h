@@ -28,6 +28,8 @@ class CollectableHandler : public engine::Component {
 public:
     /// The level-progress key of the pile's record.
     static constexpr std::string_view CAR_STACK_SAVE_NAME = LevelProgressKeys::CAR_STACK;
+    /// The most pieces a pile holds, and the highest capacity a saved pile is given.
+    static constexpr int32_t MAX_STACK_COUNT = 2000;
 
     // --- Designer values ---
 

@@ -134,6 +134,14 @@ engine::Routine CollectableManager::RestoreCollectables() {
         co_return;
     }
     collectableData = std::make_shared<CollectableData>(std::move(*saved));
+    // More pieces than the roads ever carry at once were not written by the game; rebuilding them all
+    // would stall the start.
+    if (collectableData->roadData.size() > static_cast<size_t>(MAX_ROAD_PIECES)) {
+        LOG.LogWarning(fmt::format("the saved record '{}' holds {} pieces on the roads, more than they can "
+                                   "carry; the first {} are loaded",
+                                   COLLECTABLE_SAVE_NAME, collectableData->roadData.size(), MAX_ROAD_PIECES));
+        collectableData->roadData.resize(static_cast<size_t>(MAX_ROAD_PIECES));
+    }
     // Only the loaded entries are laid out: one thrown while the path was awaited has its piece already.
     size_t loadedCount = collectableData->roadData.size();
 

@@ -25,6 +25,8 @@ class CollectableManager : public SingletonComponent<CollectableManager> {
 public:
     /// The level-progress key of the record.
     static constexpr std::string_view COLLECTABLE_SAVE_NAME = LevelProgressKeys::COLLECTABLE_DATA;
+    /// The most pieces the roads carry at once; a saved record is held to this many.
+    static constexpr int32_t MAX_ROAD_PIECES = 2000;
 
     // --- Designer values ---
 

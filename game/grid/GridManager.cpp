@@ -239,7 +239,9 @@ void GridManager::SaveBreakableObjects() {
 }
 
 int32_t GridManager::GetDestroyedBreakablesCount() const {
-    return static_cast<int32_t>(gridData_->removedBreakablePoses.size()) + 1;
+    // Those gone from the grid and those down but still waiting for the road to take their cell.
+    return static_cast<int32_t>(gridData_->removedBreakablePoses.size() +
+                                gridData_->destroyedBreakablePoses.size());
 }
 
 BreakableObject* GridManager::BreakableObjectIn(const GridCell* cell) {

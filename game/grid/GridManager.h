@@ -96,7 +96,8 @@ public:
     void InvokeBreakableObjectHitEvent(BreakableObject* breakable);
     /// Queues the grid record with the level-progress saver (written within a second).
     void SaveBreakableObjects();
-    /// The number of breakables removed from the grid plus one (shown on the end panel).
+    /// The number of breakables destroyed: removed from the grid, or down and waiting for the road (shown
+    /// on the end panel).
     int32_t GetDestroyedBreakablesCount() const;
 
     // --- State ---

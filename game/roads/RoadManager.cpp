@@ -70,6 +70,7 @@ engine::Routine RoadManager::StartRoadGeneration() {
     if (grid == nullptr) {
         co_return;
     }
+    CollectPockets();
     const bool laid = LayFirstLoop();
     grid->BreakableObjectDestroyedEvent.Subscribe(this, &RoadManager::CheckGridCellUpdate);
     if (!laid) {
@@ -261,8 +262,7 @@ RoadManager::SearchOutcome RoadManager::SearchRoad(int32_t firstRoadIndex, int32
                 if (next == target && static_cast<int32_t>(roads_.size()) > MIN_ROAD_LENGTH) {
                     return SearchOutcome::Closed;
                 }
-                const bool bothOpen = cell->GetNeighboursWithoutBreakablesCount(false) == 4 &&
-                                      next->GetNeighboursWithoutBreakablesCount(false) == 4;
+                const bool bothOpen = FreeNeighbours(*cell) == 4 && FreeNeighbours(*next) == 4;
                 if (!bothOpen && IsCellAvailableForRoad(*next, target)) {
                     // The record is kept as it is, so a return here tries the directions after this one.
                     // Down was the first cell's last candidate; kept at index 2, a return would take it
@@ -352,6 +352,7 @@ void RoadManager::FinishGeneration() {
     if (AudioManager* audio = AudioManager::instance.Get()) {
         audio->PlaySound(AudioManager::SoundEffectType::RoadPlace, false);
     }
+    UpdatePockets();
 }
 
 GridCell* RoadManager::StepFrom(const GridCell& cell, Vector2Int direction) const {
@@ -370,6 +371,99 @@ GridCell* RoadManager::StepFrom(const GridCell& cell, Vector2Int direction) cons
     // Only a loop broken by hand gives a longer step; the grid still knows the cell there.
     GridManager* grid = GridManager::instance.Get();
     return grid != nullptr ? grid->GetCell(cell.gridPosition() + direction) : nullptr;
+}
+
+// --- Pockets ---
+
+// The cell checks read free ground beside a cell as ground the road has cleared, which holds while every
+// empty cell outside the loop was once a breakable. The map's own empty cells break that: a hole outside
+// the loop looked like cleared ground, so the road would not step into one, found no way round one, or
+// wandered through a field of them until the search ran out. Until the road reaches it, such a pocket
+// counts as a breakable, and one beside the road is taken as a fallen breakable would be.
+
+void RoadManager::CollectPockets() {
+    pockets_.clear();
+    offeredPockets_.clear();
+    const GridManager* grid = GridManager::instance.Get();
+    if (grid == nullptr) {
+        return;
+    }
+    const engine::Transform* centre = grid->centerGridCellParent.Get();
+    const std::vector<Vector2Int> removed =
+        grid->gridData() != nullptr ? grid->gridData()->removedBreakablePoses : std::vector<Vector2Int>{};
+    for (const Ref<GridCell>& cellRef : grid->gridCells()) {
+        GridCell* cell = cellRef.Get();
+        // The centre is the road's from the start, and a saved grid's emptied cells were breakables.
+        if (cell == nullptr || cell->GetCellElement() != nullptr || cell->transform().parent() == centre ||
+            std::find(removed.begin(), removed.end(), cell->gridPosition()) != removed.end()) {
+            continue;
+        }
+        pockets_.emplace(cell, Pocket{cellRef, true});
+    }
+}
+
+void RoadManager::UpdatePockets() {
+    if (pockets_.empty() || roads_.empty()) {
+        return;
+    }
+    for (auto it = pockets_.begin(); it != pockets_.end();) {
+        const GridCell* cell = it->second.cell.Get();
+        if (cell == nullptr || cell->GetCellElement() != nullptr || IsInsideLoop(cell->gridPosition())) {
+            offeredPockets_.erase(it->first);
+            it = pockets_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::vector<std::pair<GridCell*, uint32_t>> offers;
+    for (const auto& [key, pocket] : pockets_) {
+        GridCell* cell = pocket.cell.Get();
+        uint32_t roadAround = 0;
+        uint32_t bit = 1;
+        for (const Ref<GridCell>& neighbour : cell->GetCellNeighbors(true)) {
+            if (neighbour && HoldsRoad(*neighbour)) {
+                roadAround |= bit;
+            }
+            bit <<= 1U;
+        }
+        const auto offered = offeredPockets_.find(key);
+        if (roadAround == 0 || (offered != offeredPockets_.end() && offered->second == roadAround) ||
+            waitingCells_.count(key) != 0 || !IsCellAvailableForRoad(*cell, nullptr)) {
+            continue;
+        }
+        offers.emplace_back(cell, roadAround);
+    }
+    // In grid order, so a run does not depend on the table's order.
+    std::sort(offers.begin(), offers.end(), [](const auto& a, const auto& b) {
+        const Vector2Int pa = a.first->gridPosition();
+        const Vector2Int pb = b.first->gridPosition();
+        return pa.y != pb.y ? pa.y < pb.y : pa.x < pb.x;
+    });
+    for (const auto& [cell, roadAround] : offers) {
+        offeredPockets_[cell] = roadAround;
+        StartRoutine(WaitForNewRoadGeneration(Ref<GridCell>(cell)));
+    }
+}
+
+bool RoadManager::IsPocket(const GridCell* cell) const {
+    if (cell == nullptr || cell->GetCellElement() != nullptr || CellHasFutureRoad(cell)) {
+        return false;
+    }
+    const auto found = pockets_.find(cell);
+    return found != pockets_.end() && found->second.countsAsBreakable;
+}
+
+int32_t RoadManager::FreeNeighbours(const GridCell& cell) const {
+    int32_t free = cell.GetNeighboursWithoutBreakablesCount(false);
+    if (pockets_.empty()) {
+        return free;
+    }
+    for (const Ref<GridCell>& neighbour : cell.GetCellNeighbors(false)) {
+        if (IsPocket(neighbour.Get())) {
+            --free;
+        }
+    }
+    return free;
 }
 
 // --- Reacting to the grid ---
@@ -474,6 +568,10 @@ engine::Routine RoadManager::WaitForNewRoadGeneration(Ref<GridCell> lastUpdatedC
 }
 
 void RoadManager::OfferEmptyCellsToRoad(GridCell& emptied) {
+    // A freed cell the road could not take yet is a pocket from now on, taken once the road comes by.
+    if (emptied.GetCellElement() == nullptr && !IsInsideLoop(emptied.gridPosition())) {
+        pockets_.emplace(&emptied, Pocket{Ref<GridCell>(&emptied), false});
+    }
     const auto offer = [this](GridCell* cell) {
         if (cell == nullptr || cell->GetCellElement() != nullptr || waitingCells_.count(cell) != 0 ||
             !IsCellAvailableForRoad(*cell, nullptr) || IsInsideLoop(cell->gridPosition())) {
@@ -530,7 +628,7 @@ bool RoadManager::IsCellAvailableForRoad(const GridCell& cell, const GridCell* t
 
 bool RoadManager::IsCellNeighborsAvailableForRoad(const GridCell& cell,
                                                   const GridCell* targetLastCell) const {
-    const int32_t free = cell.GetNeighboursWithoutBreakablesCount(false);
+    const int32_t free = FreeNeighbours(cell);
     if (free <= 1) {
         return false;
     }
@@ -566,7 +664,7 @@ bool RoadManager::IsCellNeighborsAvailableForRoad(const GridCell& cell,
         } else if (element != nullptr) {
             continue;
         }
-        const int32_t neighbourFree = neighbour->GetNeighboursWithoutBreakablesCount(false);
+        const int32_t neighbourFree = FreeNeighbours(*neighbour);
         if (neighbourFree >= 1 && neighbourFree <= 3) {
             return true;
         }

@@ -112,6 +112,8 @@ public:
     int32_t generationCount() const { return generationCount_; }
     /// How many rebuilds wait for the car to pass.
     int32_t waitingGenerationCount() const { return waitingGenerationCount_; }
+    /// Empty cells of the map that the road has not reached yet (neither laid on nor enclosed).
+    size_t pocketCount() const { return pockets_.size(); }
 
 protected:
     void Awake() override;
@@ -135,6 +137,17 @@ private:
     /// The cell one step from `cell` in `direction`, or null.
     GridCell* StepFrom(const GridCell& cell, engine::Vector2Int direction) const;
 
+    // --- Pockets: the map's own empty cells outside the loop ---
+
+    /// Notes the map's empty cells outside the centre square, before the saved grid empties any more.
+    void CollectPockets();
+    /// Drops the pockets the loop now runs on or encloses, then offers those beside it to the road.
+    void UpdatePockets();
+    /// True for a pocket that no running search has reserved.
+    bool IsPocket(const GridCell* cell) const;
+    /// GetNeighboursWithoutBreakablesCount without corners, a pocket counting as a breakable.
+    int32_t FreeNeighbours(const GridCell& cell) const;
+
     std::vector<engine::Ref<GridCell>> roads_;
     std::vector<RoadGenerationInfo> roadStack_;
     std::unordered_map<const GridCell*, bool> futureRoadDict_;
@@ -142,6 +155,17 @@ private:
     std::vector<engine::Ref<GridCell>> removedSection_;
     /// Cells with a rebuild waiting for the car; keys only, never dereferenced.
     std::unordered_set<const GridCell*> waitingCells_;
+    struct Pocket {
+        engine::Ref<GridCell> cell;
+        /// A hole of the map counts as a breakable until the road reaches it; a cell freed by the
+        /// demolition counts as the free ground it is, and is only offered to the road again.
+        bool countsAsBreakable = true;
+    };
+    /// A pocket leaves once the road reaches it.
+    std::unordered_map<const GridCell*, Pocket> pockets_;
+    /// Pockets offered to the road by UpdatePockets, with which of their eight neighbours held road
+    /// then: one is offered again only once the road beside it has changed.
+    std::unordered_map<const GridCell*, uint32_t> offeredPockets_;
     bool stageReady_ = false;
     int32_t generationCount_ = 0;
     int32_t waitingGenerationCount_ = 0;

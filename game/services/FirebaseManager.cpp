@@ -128,7 +128,12 @@ void FirebaseManager::StartCrashReporting() {
             if (level != engine::LogLevel::Error) {
                 return;
             }
-            std::string text = fmt::format("Error: {}\nTrace: ", message);
+            // A fault that repeats every flush would send hundreds of copies a minute.
+            const std::optional<std::string> passed = reportedErrors_.Pass(message);
+            if (!passed) {
+                return;
+            }
+            std::string text = fmt::format("Error: {}\nTrace: ", *passed);
             if (errorsAsExceptions) {
                 reporter->RecordException(std::move(text));
             } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/log/Log.h"
+#include "engine/log/RepeatFilter.h"
 #include "engine/routines/Routine.h"
 #include "game/services/Logger.h"
 #include "game/toolkit/SingletonComponent.h"
@@ -97,6 +98,8 @@ private:
     std::unique_ptr<sdk::RemoteConfig> remoteConfig_;
     std::unique_ptr<sdk::CrashReporter> crashReporter_;
     std::optional<engine::LogSinkId> errorListener_;
+    /// Each distinct error reaches the crash reporter at most once a minute (touched under the log's lock).
+    engine::RepeatFilter reportedErrors_{60};
 };
 
 } // namespace game

@@ -1,4 +1,7 @@
 #include "engine/log/LogCapture.h"
+#include "engine/serialize/JsonRecord.h"
+#include "game/car/CarControllerSaveData.h"
+#include "game/collect/CollectableData.h"
 #include "game/persistence/SaveUtility.h"
 #include "tests/game/collect/CollectFixture.h"
 #include "tests/support/TempFolder.h"
@@ -20,6 +23,9 @@ struct SavedPile : ::testing::Test {
     engine::test::TempFolder folder;
 
     CollectStageOptions Options() const { return {.dataFolder = folder.Path()}; }
+    void Write(const std::string& key, const std::string& text) const {
+        std::ofstream(folder.Path() + "/LevelProgressSave_" + key + ".pelko") << text;
+    }
     static std::optional<CarCollectableSaveData> OnDisk() {
         return game::SaveUtility::LoadFromDisk<CarCollectableSaveData>("LevelProgressSave_CarStack");
     }
@@ -89,6 +95,48 @@ TEST_F(SavedPile, ABrokenRecordIsReportedAndThePileStartsEmptyWithItsOwnCapacity
     EXPECT_EQ(s.carStack->maxStackCount, 50);
     s.host.StepSeconds(1.1);
     EXPECT_EQ(*OnDisk(), CarCollectableSaveData{}) << "replaced by the default record";
+}
+
+} // namespace
+
+namespace {
+
+// Records far beyond what the game holds (written outside it) are cut to size, each with one warning
+// naming it, and the stage still starts at once rather than building every entry.
+TEST_F(SavedPile, OversizedRecordsAreHeldToWhatTheGameCarriesWithOneWarningEach) {
+    const auto red = static_cast<int32_t>(CollectableMeshType::BuildingRed);
+    {
+        CarCollectableSaveData pile;
+        pile.maxStackCount = 2147483647;
+        pile.collectableData.assign(50000, {3, red});
+        Write("CarStack", engine::ToJsonText(pile));
+        game::CarControllerSaveData car;
+        car.mergelevels.assign(100000, 1);
+        Write("CarController", engine::ToJsonText(car));
+        game::CollectableData roads;
+        roads.roadData.assign(30000, {2, red, {}});
+        Write("CollectableData", engine::ToJsonText(roads));
+    }
+    LogCapture log;
+    CollectStage s(game::test::SmallStage(), game::test::CatalogWithHealth(100000), Options());
+    s.exchange->isActive = false;
+    s.WaitUntilReady();
+    ASSERT_TRUE(s.host.StepUntil([&] { return s.handler->GetStackElementCount() > 0; }, 60));
+    constexpr int32_t ceiling = game::CollectableHandler::MAX_STACK_COUNT;
+    EXPECT_EQ(s.carStack->maxStackCount, ceiling);
+    EXPECT_EQ(s.handler->GetStackElementCount(), ceiling);
+    EXPECT_LE(static_cast<int32_t>(s.car->GetCarParts().size()), s.car->maxCarParts);
+    for (const char* record :
+         {"'CarStack' gives the pile a capacity of 2147483647", "'CarStack' holds 50000 pieces",
+          "'CarController' lists 100000 merge levels", "'CollectableData' holds 30000 pieces on the roads"}) {
+        size_t lines = 0;
+        for (const LogLine& line : log.Lines()) {
+            lines +=
+                line.level == LogLevel::Warning && line.message.find(record) != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(lines, 1u) << record;
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
 } // namespace

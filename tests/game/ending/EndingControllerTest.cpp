@@ -193,7 +193,7 @@ TEST_F(EndingTest, LevelEndShowsThePanelWithTimeAndDestroyedCountAndHidesTheHud)
 
     EXPECT_EQ(PanelPart("EndPanel/TextHolder/DestroyedRow/DestroyedText").GetComponent<Text>()->text(),
               std::to_string(GridManager::instance->GetDestroyedBreakablesCount()));
-    EXPECT_EQ(Controller()->resourcesText->text(), "7");
+    EXPECT_EQ(Controller()->resourcesText->text(), "6"); // one per breakable gone, none added
     EXPECT_EQ(Controller()->timerText->text(), "01min 15s");
     EXPECT_EQ(hudGroup.alpha(), 0);
     EXPECT_FALSE(hudGroup.blocksRaycasts());

@@ -181,7 +181,7 @@ TEST_F(GridManagerTest, ABreakableMovesFromDamagedToDestroyedToRemoved) {
     EXPECT_EQ(updates, (std::vector<std::pair<GridCell*, GridElement*>>{{&cell, &house}}));
     EXPECT_TRUE(record.destroyedBreakablePoses.empty());
     EXPECT_EQ(record.removedBreakablePoses, (std::vector<Vector2Int>{{-3, 2}}));
-    EXPECT_EQ(manager().GetDestroyedBreakablesCount(), 2);
+    EXPECT_EQ(manager().GetDestroyedBreakablesCount(), 1);
 }
 
 /// The analytics front the layer reports go through (its start chain waits for services no test has).

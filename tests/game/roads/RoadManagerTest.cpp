@@ -215,9 +215,11 @@ TEST(RoadManagerStart, LoopOfTenCellsNeverClosesAndTheRoadComesOnceTheGridOpens)
     EXPECT_EQ(stage.Loop().size(), 12u);
 }
 
-TEST(RoadManagerStuck, SearchThatRunsOutOfIterationsKeepsTheOldStretchInsteadOfLeavingAGap) {
-    // The left side of the centre loop opens onto a one-cell-wide serpentine of 14 rows of 40 cells to the
-    // west: the search (left first) walks all of it, to a dead end, and back: more than 1000 steps.
+TEST(RoadManagerStuck, AMapsOwnSerpentineOfEmptyCellsIsNotWanderedThrough) {
+    // The left side of the centre loop opens onto a one-cell-wide serpentine of 14 rows of 40 empty cells
+    // to the west. Read as cleared ground, the search (left first) walked all of it, to a dead end, and
+    // back: more than 1000 steps, and the iterations ran out. The map's own empty cells now count as
+    // breakables until the road reaches them, so the reroute keeps to the loop's edge.
     const int rows = 14;
     const int width = 40;
     Cells open;
@@ -238,10 +240,7 @@ TEST(RoadManagerStuck, SearchThatRunsOutOfIterationsKeepsTheOldStretchInsteadOfL
     LogCapture log(LogLevel::Error);
     stage.Destroy({-3, 0});
     stage.host.StepFrames(4);
-    // The freed cell is offered to the road once more, and that search runs out as well.
-    EXPECT_EQ(log.Count(LogLevel::Error), 2u);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Road generation got stuck"));
-    EXPECT_EQ(stage.Loop(), CENTRE_LOOP);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u) << (log.Lines().empty() ? "" : log.Lines().front().message);
     EXPECT_TRUE(stage.IsClosedLoop());
 }
 
