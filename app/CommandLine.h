@@ -41,6 +41,8 @@ struct Options {
     std::optional<int> maxFps;
     /// The online services: "embedded" (an emulator inside the process), an http(s) URL of one, or "off".
     std::string services = "embedded";
+    /// Who serves the ads: "mediation" (the mediation SDK's stand-in) or "test" (AdTestIntegration).
+    std::string ads = "mediation";
 };
 
 /// Parses argv. Returns the options, or an exit code when the program should stop: 0 after --help,

@@ -29,6 +29,8 @@
 #include "game/upgrades/CapacityButtonManager.h"
 #include "game/upgrades/MergeButtonManager.h"
 #include "game/upgrades/SpeedButtonManager.h"
+#include "sdk/ads/MediationSdk.h"
+#include "sdk/ads/TestAdViews.h"
 
 #include <fmt/format.h>
 
@@ -203,6 +205,22 @@ void AutoplayBot::OnSceneOpened(int buildIndex, const std::string& name) {
     stage_->openedAt = engine::Time::timeAsDouble();
 }
 
+bool AutoplayBot::WatchAd() {
+    const sdk::ads::MediationSdk* ads = sdk::ads::Mediation::Find();
+    const sdk::ads::TestAdOverlay* ad = ads != nullptr ? ads->showingAd() : nullptr;
+    if (ad == nullptr) {
+        return false;
+    }
+    // An ad covers the screen: let go of the car, watch it to its end, then close it as a player does.
+    LiftFinger();
+    if (ad->Finished()) {
+        if (const std::optional<Vector2> close = TapPointOf(ad->closeButton())) {
+            Tap(*close);
+        }
+    }
+    return true;
+}
+
 bool AutoplayBot::StageIsReady() const {
     return game::RoadManager::IsStageReady() && game::GameManager::instance && game::CarController::instance;
 }
@@ -215,6 +233,9 @@ void AutoplayBot::AfterFrame() {
             engine::Input::InjectTouch(TAPPING_FINGER, engine::TouchPhase::Ended, *tapPoint_);
             tapPoint_.reset();
         }
+        return;
+    }
+    if (WatchAd()) {
         return;
     }
     WatchStage();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Scene.h"
+#include "game/ads/AdsBuilder.h"
 #include "game/scenes/GameContent.h"
 #include "game/scenes/StageBuild.h"
 
@@ -16,11 +17,14 @@ struct EntryOptions {
     bool dev = false;
     /// The public addresses the network probe uses when the services have no URL of their own.
     std::vector<std::string> probeServers{};
+    /// The provider of the game's ads.
+    AdsProviderKind ads = AdsProviderKind::Mediation;
 };
 
 /// The entry scene (build index 0): first-start and save-format handling; the online services (the
 /// services core, the network probe and its no-connection prompt, the remote configuration and its two
-/// payload fetchers); analytics, whose start waits for the services and the first good probe; and the
+/// payload fetchers); the ads object (provider, ads manager, ad reporting; the mediation SDK starts once
+/// analytics has launched); analytics, whose start waits for the services and the first good probe; and the
 /// handler that opens the last played stage once analytics has launched.
 engine::SceneBuilder MakeEntrySceneBuilder(const EntryOptions& options = {});
 
@@ -44,7 +48,8 @@ engine::SceneBuilder MakeStageSceneBuilder(StageDef stage, BreakableCatalog brea
 
 /// Reads the content folder once (LoadGameContent: breakables, economy, every stage file in stages/ sorted
 /// by name), logs its faults as errors, and makes the build list of its good stages.
-GameBuild MakeGameBuild(const std::string& contentFolder, const StageOptions& options = {});
+GameBuild MakeGameBuild(const std::string& contentFolder, const StageOptions& options = {},
+                        AdsProviderKind ads = AdsProviderKind::Mediation);
 
 /// A scene outside the build list that opens one stage file, priced like `build`'s stages; refused (false,
 /// faults logged) when broken.
