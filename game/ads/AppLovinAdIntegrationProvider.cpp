@@ -197,11 +197,15 @@ void AppLovinAdIntegrationProvider::Update() {
     if (initReported_.exchange(false) && sdkInitCallback) {
         sdkInitCallback(sdk::ads::SdkConfiguration{.isSuccessfullyInitialized = initSucceeded_});
     }
+    // One retry timer per format: a newer failure's wait replaces a pending one, so the waits follow the
+    // count of failures in a row however many loads (after a display, after a close) failed meanwhile.
     if (const int failures = interstitialRetryWanted_.exchange(0); failures > 0) {
-        StartRoutine(RetryLoad(true, RetryDelay(failures)));
+        StopRoutine(interstitialRetry_);
+        interstitialRetry_ = StartRoutine(RetryLoad(true, RetryDelay(failures)));
     }
     if (const int failures = rewardedRetryWanted_.exchange(0); failures > 0) {
-        StartRoutine(RetryLoad(false, RetryDelay(failures)));
+        StopRoutine(rewardedRetry_);
+        rewardedRetry_ = StartRoutine(RetryLoad(false, RetryDelay(failures)));
     }
     if (rewardedClosed_.exchange(false)) {
         StartRoutine(SignalWaiter());

@@ -107,6 +107,8 @@ private:
     std::atomic<int> interstitialRetryWanted_{0};
     std::atomic<int> rewardedRetryWanted_{0};
     std::atomic<bool> rewardedClosed_{false};
+    engine::RoutineHandle interstitialRetry_{};
+    engine::RoutineHandle rewardedRetry_{};
 };
 
 } // namespace game

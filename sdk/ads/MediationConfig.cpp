@@ -63,7 +63,15 @@ void ReadNetworks(JsonObjectReader& reader, JsonFaults& faults, std::vector<Netw
         [&](const Json& entry, const std::string& place) {
             JsonObjectReader network(entry, place, faults, "a network object");
             const std::optional<std::string> name = network.String("name", true);
-            const std::optional<float> revenue = network.Float("revenue");
+            // Revenues are dollars as doubles: a float would turn 0.012 into 0.0120000001.
+            std::optional<double> revenue;
+            if (const Json* value = network.Required("revenue", "a number of US dollars")) {
+                if (value->is_number()) {
+                    revenue = value->get<double>();
+                } else {
+                    faults.ExpectedGot(network.PlaceOf("revenue"), "a number of US dollars", *value);
+                }
+            }
             NetworkConfig read{.name = name.value_or(""), .revenue = revenue.value_or(0)};
             if (const Json* precision = network.Optional("precision");
                 precision != nullptr && !precision->is_null()) {
