@@ -57,6 +57,11 @@ ParseResult ParseCommandLine(int argc, char** argv) {
                 return sdk::ParsePermissionAnswer(value) ? std::string() : "expected allow, deny or ask";
             },
             "allow|deny|ask");
+    cli.add_option(
+           "--ads", options.ads,
+           "Who serves the ads: mediation (the mediation SDK's stand-in with test ads, as content/ads.json "
+           "describes; the default) or test (every request answered three frames later, no SDK)")
+        ->check(CLI::IsMember({"mediation", "test"}));
     try {
         cli.parse(argc, argv);
         options.noArguments = argc <= 1;

@@ -44,6 +44,8 @@ struct Options {
     /// The answer to the notification-permission dialog: "allow", "deny" or "ask" (the dialog shows until
     /// tapped); unset: "ask" in a window, "allow" headless.
     std::string permission;
+    /// Who serves the ads: "mediation" (the mediation SDK's stand-in) or "test" (AdTestIntegration).
+    std::string ads = "mediation";
 };
 
 /// Parses argv. Returns the options, or an exit code when the program should stop: 0 after --help,

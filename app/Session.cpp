@@ -4,6 +4,7 @@
 #include "app/StatusReporter.h"
 #include "app/bot/AutoplayBot.h"
 #include "game/scenes/GameContent.h"
+#include "sdk/ads/MediationSdk.h"
 #include "sdk/platform/NotificationPermission.h"
 #include "sdk/services/ServicesSession.h"
 
@@ -70,6 +71,12 @@ void Session::Start(bool lockstepNetwork, bool window) {
                                                                 : "allow";
     sdk::NotificationPermission::Get().configuredAnswer =
         sdk::ParsePermissionAnswer(permission).value_or(sdk::PermissionAnswer::Ask);
+    // The mediation SDK's stand-in, as the content describes it, drawing from the run's seed; in lockstep
+    // like the network, so an ad's callbacks land at the same frame on any machine.
+    if (build_.content != nullptr) {
+        sdk::ads::Mediation::Install(engine::Engine::Current(), build_.content->ads, options_.seed)
+            .SetLockstep(lockstepNetwork);
+    }
     reporter_ = std::make_unique<StatusReporter>(StatusReporter::Options{
         .stageFiles = build_.stageFiles, .statusLines = !options_.autoplay, .out = &std::cout});
     if (options_.autoplay) {
@@ -139,7 +146,9 @@ bool Session::BuildGame() {
     const std::string content =
         options_.contentDir.empty() ? game::DefaultContentFolder() : options_.contentDir;
     // Everything the run plays is read here, once: --content reaches every file.
-    build_ = game::MakeGameBuild(content, stageOptions);
+    build_ = game::MakeGameBuild(content, stageOptions,
+                                 options_.ads == "test" ? game::AdsProviderKind::Test
+                                                        : game::AdsProviderKind::Mediation);
     if (build_.stageFiles.empty()) {
         engine::Log::Error("No playable stage in '{}'; nothing to run", content);
         return false;

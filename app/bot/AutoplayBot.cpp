@@ -29,6 +29,8 @@
 #include "game/upgrades/CapacityButtonManager.h"
 #include "game/upgrades/MergeButtonManager.h"
 #include "game/upgrades/SpeedButtonManager.h"
+#include "sdk/ads/MediationSdk.h"
+#include "sdk/ads/TestAdViews.h"
 #include "sdk/platform/NotificationPermission.h"
 
 #include <fmt/format.h>
@@ -204,6 +206,22 @@ void AutoplayBot::OnSceneOpened(int buildIndex, const std::string& name) {
     stage_->openedAt = engine::Time::timeAsDouble();
 }
 
+bool AutoplayBot::WatchAd() {
+    const sdk::ads::MediationSdk* ads = sdk::ads::Mediation::Find();
+    const sdk::ads::TestAdOverlay* ad = ads != nullptr ? ads->showingAd() : nullptr;
+    if (ad == nullptr) {
+        return false;
+    }
+    // An ad covers the screen: let go of the car, watch it to its end, then close it as a player does.
+    LiftFinger();
+    if (ad->Finished()) {
+        if (const std::optional<Vector2> close = TapPointOf(ad->closeButton())) {
+            Tap(*close);
+        }
+    }
+    return true;
+}
+
 bool AutoplayBot::StageIsReady() const {
     return game::RoadManager::IsStageReady() && game::GameManager::instance && game::CarController::instance;
 }
@@ -218,7 +236,7 @@ void AutoplayBot::AfterFrame() {
         }
         return;
     }
-    if (AnswerPermissionDialog()) {
+    if (AnswerPermissionDialog() || WatchAd()) {
         return;
     }
     WatchStage();

@@ -37,7 +37,8 @@ struct StageSummary {
 /// inputs, injected for the next frame: a finger held on or lifted from the play area, and taps on the
 /// interface's buttons by their place on the screen. It drives, lifts the finger with the car's front on
 /// the station's stop point when the pile is worth unloading, buys the upgrade that helps most with the
-/// gold it has, merges, and presses the end panel's button when a city is cleared.
+/// gold it has, merges, presses the end panel's button when a city is cleared, and watches each ad to its end
+/// before it taps the ad's close button.
 class AutoplayBot {
 public:
     struct Options {
@@ -74,6 +75,9 @@ private:
     bool StageIsReady() const;
     /// Taps "Allow" when the notification-permission dialog shows; true when it did.
     bool AnswerPermissionDialog();
+    /// While a full-screen ad is up: the finger lifted, the ad closed by its button once it has played to
+    /// its end. True while there is one.
+    bool WatchAd();
     void WatchStage();
     void Drive();
     void Unload();

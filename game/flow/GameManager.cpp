@@ -27,7 +27,7 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-    AdsManager::SetBanner(true);
+    AdsIntegration::AdsManager::SetBanner(true);
 }
 
 void GameManager::StartGame() {

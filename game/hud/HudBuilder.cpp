@@ -68,7 +68,7 @@ BuiltCounter BuildCounter(engine::Scene& scene, engine::Transform& bar, const Co
 
 } // namespace
 
-HudObjects BuildHud(engine::Scene& scene) {
+HudObjects BuildHud(engine::Scene& scene, float bottomReserve) {
     RegisterHudSprites();
 
     engine::SceneObject* canvasObject = scene.Create(HUD_CANVAS_NAME);
@@ -84,7 +84,7 @@ HudObjects BuildHud(engine::Scene& scene) {
 
     // Built before the top bar, so that gold flying over the buttons is drawn above them.
     built.bottomPanel = &engine::CreateElement(scene, HUD_BOTTOM_PANEL_NAME, root, {0, 0}, {1, 0}, {0.5f, 0},
-                                               {0, 0}, {0, HUD_BOTTOM_PANEL_HEIGHT});
+                                               {0, bottomReserve}, {0, HUD_BOTTOM_PANEL_HEIGHT});
 
     RectTransform& bar =
         engine::CreateElement(scene, "HudTopBar", root, {0, 1}, {1, 1}, {0.5f, 1}, {0, -14}, {-28, 84});

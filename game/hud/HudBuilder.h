@@ -26,6 +26,8 @@ struct HudObjects {
 /// to the screen's width), the top bar with the gold and ticket icons and counters, the ResourceManager
 /// with its Gold and Ticket controllers wired to them, and the empty "HudBottomPanel" strip for the upgrade
 /// buttons.
-HudObjects BuildHud(engine::Scene& scene);
+/// `bottomReserve` reference pixels along the bottom edge stay free (the banner's strip): the bottom strip
+/// sits above them.
+HudObjects BuildHud(engine::Scene& scene, float bottomReserve = 0);
 
 } // namespace game

@@ -4,6 +4,7 @@
 #include "engine/files/DataFolder.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Text.h"
+#include "game/ads/AppLovinAdIntegrationProvider.h"
 #include "game/flow/EntrySceneHandler.h"
 #include "game/flow/SceneLoaders.h"
 #include "game/grid/RemoteLevelGridDataFetcher.h"
@@ -69,11 +70,20 @@ engine::SceneBuilder MakeEntrySceneBuilder(const EntryOptions& options) {
                 ->AddComponent<RemoteEconomyDataFetcher>()
                 ->developmentBuild = options.dev;
 
+            // The ads object: its provider, the ads manager and the ad reporting, all kept for the run.
+            const AdsObjects ads = BuildAdsObject(scene, options.ads, options.dev);
+
             auto* analytics = scene.Create("Analytics")->AddComponent<Analytics>();
             analytics->gameServices = services;
             analytics->adjustAndroidToken = ATTRIBUTION_APP_TOKEN;
             analytics->adjustIOSToken = ATTRIBUTION_APP_TOKEN;
             analytics->developmentBuild = options.dev;
+            // The mediation SDK starts once the services are up and the network reachable, which is when
+            // analytics launches (analytics knows no ads; the ads side listens).
+            if (AppLovinAdIntegrationProvider* mediation = ads.mediation.Get()) {
+                analytics->SDKInitLaunchedEvent.Subscribe(mediation,
+                                                          [mediation] { mediation->StartSDK({}); });
+            }
             SceneObject* entry = scene.Create("EntrySceneHandler");
             entry->AddComponent<EntrySceneHandler>(analytics);
             entry->AddComponent<TargetSceneLoader>();
@@ -90,13 +100,14 @@ engine::SceneBuilder MakeStageSceneBuilder(StageDef stage, BreakableCatalog brea
             }};
 }
 
-GameBuild MakeGameBuild(const std::string& contentFolder, const StageOptions& options) {
+GameBuild MakeGameBuild(const std::string& contentFolder, const StageOptions& options, AdsProviderKind ads) {
     auto content = std::make_shared<GameContent>(LoadGameContent(contentFolder));
     LogFaults(content->faults);
     GameBuild build;
     build.scenes.push_back(MakeEntrySceneBuilder(
         {.dev = options.dev,
-         .probeServers = InternetReachabilityManager::LoadProbeServers(ProbeServersPathIn(contentFolder))}));
+         .probeServers = InternetReachabilityManager::LoadProbeServers(ProbeServersPathIn(contentFolder)),
+         .ads = ads}));
     build.complete = content->complete;
     // The stages share the run's economy: one read, one record, whatever stage is open.
     build.economy = std::shared_ptr<const EconomyContent>(content, &content->economy);

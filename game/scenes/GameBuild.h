@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Scene.h"
+#include "game/ads/AdsBuilder.h"
 #include "game/scenes/GameContent.h"
 #include "game/scenes/StageBuild.h"
 
@@ -16,13 +17,16 @@ struct EntryOptions {
     bool dev = false;
     /// The public addresses the network probe uses when the services have no URL of their own.
     std::vector<std::string> probeServers{};
+    /// The provider of the game's ads.
+    AdsProviderKind ads = AdsProviderKind::Mediation;
 };
 
 /// The entry scene (build index 0): first-start and save-format handling; the online services (the
 /// services core, the network probe and its no-connection prompt, the remote configuration and its two
-/// payload fetchers, the notification-permission requester it asks for push messaging); analytics, whose
-/// start waits for the services and the first good probe; and the handler that opens the last played
-/// stage once analytics has launched.
+/// payload fetchers, the notification-permission requester it asks for push messaging); the ads object
+/// (provider, ads manager, ad reporting); analytics, whose start waits for the services and the first good
+/// probe and starts the mediation SDK; and the handler that opens the last played stage once analytics has
+/// launched.
 engine::SceneBuilder MakeEntrySceneBuilder(const EntryOptions& options = {});
 
 /// The build list of the game: the entry scene, then one scene per stage file.
@@ -45,7 +49,8 @@ engine::SceneBuilder MakeStageSceneBuilder(StageDef stage, BreakableCatalog brea
 
 /// Reads the content folder once (LoadGameContent: breakables, economy, every stage file in stages/ sorted
 /// by name), logs its faults as errors, and makes the build list of its good stages.
-GameBuild MakeGameBuild(const std::string& contentFolder, const StageOptions& options = {});
+GameBuild MakeGameBuild(const std::string& contentFolder, const StageOptions& options = {},
+                        AdsProviderKind ads = AdsProviderKind::Mediation);
 
 /// A scene outside the build list that opens one stage file, priced like `build`'s stages; refused (false,
 /// faults logged) when broken.

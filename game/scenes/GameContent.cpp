@@ -4,6 +4,8 @@
 #include "engine/files/FileSystem.h"
 #include "engine/files/RealFileSystem.h"
 
+#include <fmt/format.h>
+
 #include <filesystem>
 
 namespace game {
@@ -47,6 +49,10 @@ std::string RemoteConfigPathIn(const std::string& folder) {
     return engine::JoinPath(folder, "remote_config.json");
 }
 
+std::string AdsPathIn(const std::string& folder) {
+    return engine::JoinPath(folder, "ads.json");
+}
+
 std::string StagesFolderIn(const std::string& folder) {
     return engine::JoinPath(folder, "stages");
 }
@@ -61,6 +67,25 @@ GameContent LoadGameContent(const std::string& folder, engine::FileSystem& files
 
     content.economy = LoadEconomyContent(EconomyPathIn(folder), files);
     content.faults.insert(content.faults.end(), content.economy.faults.begin(), content.economy.faults.end());
+
+    const std::string adsPath = AdsPathIn(folder);
+    // A folder without ads.json plays with the built-in test ads; a broken one says so.
+    content.ads = sdk::ads::BuiltInMediationConfig();
+    try {
+        if (files.Exists(adsPath)) {
+            sdk::ads::MediationConfigLoadResult ads =
+                sdk::ads::ParseMediationConfig(files.ReadAllText(adsPath), adsPath);
+            content.ads = std::move(ads.config);
+            for (ContentFault& fault : ads.faults) {
+                fault.message +=
+                    fault.place.empty() ? "; the built-in values are used" : "; the built-in value is used";
+                content.faults.push_back(std::move(fault));
+            }
+        }
+    } catch (const std::exception& error) {
+        content.faults.push_back(
+            {adsPath, "", fmt::format("{}; the built-in values are used", error.what())});
+    }
 
     const std::string stagesFolder = StagesFolderIn(folder);
     std::vector<std::string> stageFiles;

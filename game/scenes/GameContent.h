@@ -4,6 +4,7 @@
 #include "game/scenes/StageDef.h"
 #include "game/scenes/StageLoader.h"
 #include "game/upgrades/EconomyContent.h"
+#include "sdk/ads/MediationConfig.h"
 
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ struct GameContent {
     /// <folder>/economy.json; always usable: whatever it could not give is built in. Its faults name that
     /// file and are also listed in faults.
     EconomyContent economy{};
+    /// <folder>/ads.json: how the mediation stand-in behaves; always usable, as the economy (a missing
+    /// file, a broken one or a value that makes no sense gives the built-in values, its faults listed).
+    sdk::ads::MediationConfig ads{};
     /// The good files of <folder>/stages, sorted by file name (the build order of the stage scenes).
     std::vector<StageContent> stages{};
     /// Every fault found, in reading order: breakables.json, economy.json, then each stage file's (a broken
@@ -55,11 +59,13 @@ std::string EconomyPathIn(const std::string& folder);
 std::string ProbeServersPathIn(const std::string& folder);
 /// The remote configuration the embedded services serve: <folder>/remote_config.json.
 std::string RemoteConfigPathIn(const std::string& folder);
+/// The mediation stand-in's behaviour of a content folder: <folder>/ads.json.
+std::string AdsPathIn(const std::string& folder);
 /// The stage files' folder of a content folder: <folder>/stages.
 std::string StagesFolderIn(const std::string& folder);
 
-/// Reads the content folder through `files`: breakables.json once, economy.json once, and every
-/// stages/*.json in name order, each checked against those breakables; never throws.
+/// Reads the content folder through `files`: breakables.json once, economy.json once, ads.json once, and
+/// every stages/*.json in name order, each checked against those breakables; never throws.
 GameContent LoadGameContent(const std::string& folder, engine::FileSystem& files);
 /// As LoadGameContent(folder, files) on the real file system.
 GameContent LoadGameContent(const std::string& folder);

@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/ads/AdsBuilder.h"
 #include "game/camera/CameraController.h"
 #include "game/car/CarBuilder.h"
 #include "game/car/CarController.h"
@@ -28,6 +29,7 @@
 #include "game/flow/GameStarter.h"
 #include "game/grid/GridManager.h"
 #include "game/hud/HudBuilder.h"
+#include "game/hud/HudSprites.h"
 #include "game/persistence/LevelProgressSaver.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/CameraManager.h"
@@ -40,6 +42,7 @@
 #include "game/toolkit/PoolingManager.h"
 #include "game/upgrades/EconomyContent.h"
 #include "game/upgrades/UpgradeButtonBuilder.h"
+#include "sdk/ads/TestAdViews.h"
 
 #include <algorithm>
 #include <memory>
@@ -157,9 +160,16 @@ void InstallStageView(StageBuild& build) {
 }
 
 void InstallHud(StageBuild& build) {
-    const HudObjects hud = BuildHud(build.scene);
+    // The banner lies along the bottom edge of the screen; the buttons stay clear of it.
+    const HudObjects hud = BuildHud(build.scene, sdk::ads::BANNER_HEIGHT);
     build.hudCanvas = hud.canvas;
     build.hudBottomPanel = hud.bottomPanel;
+}
+
+void InstallInterstitials(StageBuild& build) {
+    ENGINE_ASSERT(build.hudCanvas,
+                  "InstallInterstitials needs the HUD of InstallHud: the countdown sits in it");
+    BuildInterstitialManager(build.scene, build.hudCanvas->transform(), HUD_PANEL_SPRITE);
 }
 
 void InstallUpgrades(StageBuild& build) {
@@ -184,9 +194,9 @@ void InstallDevTools(StageBuild& build) {
 }
 
 std::vector<StageInstaller> GameStageInstallers() {
-    return {&InstallCore,     &InstallPlayerSide, &InstallGrid,       &InstallEffects,
-            &InstallRoadLoop, &InstallCar,        &InstallCollection, &InstallStageView,
-            &InstallHud,      &InstallUpgrades,   &InstallEnding,     &InstallDevTools};
+    return {&InstallCore,     &InstallPlayerSide, &InstallGrid,      &InstallEffects, &InstallRoadLoop,
+            &InstallCar,      &InstallCollection, &InstallStageView, &InstallHud,     &InstallInterstitials,
+            &InstallUpgrades, &InstallEnding,     &InstallDevTools};
 }
 
 StageBuild BuildStage(Scene& scene, const StageDef& stage, const BreakableCatalog& breakables,

@@ -48,7 +48,8 @@ struct StageOptions {
 ///   InstallCollection  debris pieces, the exchange station, the pile on the car (`pile`)
 ///   InstallStageView   light, camera rig, ground
 ///   InstallHud         the HUD canvas (`hudCanvas`) with the counters and the bottom strip
-///                      (`hudBottomPanel`)
+///                      (`hudBottomPanel`), which sits above the banner's strip
+///   InstallInterstitials the interstitial clock with its countdown panel in the HUD
 ///   InstallUpgrades    the four upgrade buttons in the bottom strip
 ///   InstallEnding      the level-passed panel, and the HUD's fade
 ///   InstallDevTools    development builds only: the automatic knock-down
@@ -84,6 +85,7 @@ void InstallCar(StageBuild& build);
 void InstallCollection(StageBuild& build);
 void InstallStageView(StageBuild& build);
 void InstallHud(StageBuild& build);
+void InstallInterstitials(StageBuild& build);
 void InstallUpgrades(StageBuild& build);
 void InstallEnding(StageBuild& build);
 void InstallDevTools(StageBuild& build);

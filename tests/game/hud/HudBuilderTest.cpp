@@ -18,6 +18,8 @@
 #include "tests/game/scenes/StageFixtures.h"
 #include "tests/support/StageHarness.h"
 
+#include "sdk/ads/TestAdViews.h"
+
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -83,13 +85,14 @@ TEST_F(HudBuilderTest, BuildsTheCanvasCountersAndTheBottomStripOverThePlayArea) 
     ASSERT_NE(canvas, nullptr);
     EXPECT_GT(canvas->sortingOrder, -100);
 
-    // On a phone twice the reference width, the strip is the full width and 190 reference pixels tall.
+    // On a phone twice the reference width, the strip is the full width and 190 reference pixels tall, just
+    // above the banner's strip along the bottom edge.
     Screen::SetSize(1080, 2340);
     RectTransform* strip = bottomPanel;
     ASSERT_NE(strip, nullptr);
     const Rect onScreen = strip->ScreenRect();
     EXPECT_FLOAT_EQ(onScreen.x, 0);
-    EXPECT_FLOAT_EQ(onScreen.y, 0);
+    EXPECT_FLOAT_EQ(onScreen.y, 2 * sdk::ads::BANNER_HEIGHT);
     EXPECT_FLOAT_EQ(onScreen.width, 1080);
     EXPECT_FLOAT_EQ(onScreen.height, 2 * game::HUD_BOTTOM_PANEL_HEIGHT);
     EXPECT_EQ(strip->transform().childCount(), 0);
