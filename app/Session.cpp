@@ -49,10 +49,9 @@ bool Session::OpenServices() {
         return true; // a scene of the renderer's, without a game to talk for
     }
     std::string error;
-    const std::string content =
-        options_.contentDir.empty() ? game::DefaultContentFolder() : options_.contentDir;
-    services_ =
-        sdk::ServicesSession::Open(options_.services, dataFolder_, game::RemoteConfigPathIn(content), error);
+    // The embedded services serve the remote configuration of the content the run read.
+    services_ = sdk::ServicesSession::Open(options_.services, dataFolder_,
+                                           game::RemoteConfigPathIn(build_.content->folder), error);
     if (!services_) {
         engine::Log::Error("The online services could not be set up ({}): {}", options_.services, error);
         return false;
