@@ -25,6 +25,7 @@
 #include "game/grid/GridManager.h"
 #include "game/roads/PathManager.h"
 #include "game/roads/RoadManager.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/upgrades/AddButtonManager.h"
 #include "game/upgrades/CapacityButtonManager.h"
 #include "game/upgrades/MergeButtonManager.h"
@@ -156,6 +157,9 @@ struct AutoplayBot::StageState {
     int32_t upgradesBought = 0;
     bool subscribed = false;
     bool summarised = false;
+    /// The first-play tutorial ran in this stage, and when it ended.
+    bool tutorialRan = false;
+    std::optional<double> tutorialEndedAt;
 
     // Its subscriptions to the stage's events, taken back when it goes before the stage does (the bot
     // dropped while a stage is still loaded).
@@ -292,6 +296,12 @@ void AutoplayBot::WatchStage() {
         state->destroyedBreakables = state->grid->BreakableObjectDestroyedEvent.Subscribe(
             [state](game::GridCell*) { ++state->destroyed; });
     }
+    if (const game::TutorialManager* tutorial = game::TutorialManager::instance.Get();
+        tutorial != nullptr && tutorial->isRunning()) {
+        stage_->tutorialRan = true;
+    } else if (stage_->tutorialRan && !stage_->tutorialEndedAt && game::TutorialManager::IsTutorialEnded()) {
+        stage_->tutorialEndedAt = engine::Time::timeAsDouble();
+    }
     const game::GameManager* game = game::GameManager::instance.Get();
     if (phase_ != Phase::StageEnded && phase_ != Phase::WaitForStage && game != nullptr &&
         !game->isLevelActive && game->isLevelSuccessful) {
@@ -310,6 +320,11 @@ bool AutoplayBot::WantsToUnload() const {
     const int32_t count = pile->GetStackElementCount();
     if (count == 0) {
         return false;
+    }
+    // The tutorial's station step asks for a stop with whatever the pile holds.
+    if (const game::TutorialManager* tutorial = game::TutorialManager::instance.Get();
+        tutorial != nullptr && tutorial->isRunning() && tutorial->tutorialIndex == 2) {
+        return true;
     }
     const game::StackController* stack = pile->stackController();
     const int32_t capacity = stack != nullptr ? std::max(1, stack->maxStackCount) : 1;
@@ -414,20 +429,29 @@ void AutoplayBot::StageEnded() {
         summary.goldEarned = stage_->goldEarned;
         summary.stationStops = stage_->stationStops;
         summary.upgradesBought = stage_->upgradesBought;
+        if (stage_->tutorialEndedAt) {
+            summary.tutorialSeconds = *stage_->tutorialEndedAt - stage_->openedAt;
+        }
         if (const game::CarController* car = game::CarController::instance.Get()) {
             summary.carParts = static_cast<int32_t>(car->GetCarParts().size());
             summary.topLevel = car->GetMaxMergeableCarPartLevel();
         }
         cleared_.push_back(summary);
         if (options_.out != nullptr) {
+            std::string tutorial;
+            if (summary.tutorialSeconds) {
+                const int seconds = static_cast<int>(*summary.tutorialSeconds);
+                tutorial = fmt::format(", tutorial done after {:.0f} s ({}:{:02})", *summary.tutorialSeconds,
+                                       seconds / 60, seconds % 60);
+            }
             *options_.out << fmt::format(
                 "[bot] {} cleared in {:.0f} s ({}:{:02}): {} breakables destroyed, {} gold "
                 "earned, "
-                "{} parts, top level {}, {} station stops, {} upgrades bought\n",
+                "{} parts, top level {}, {} station stops, {} upgrades bought{}\n",
                 StageLabel(summary.buildIndex, summary.name), summary.seconds,
                 static_cast<int>(summary.seconds) / 60, static_cast<int>(summary.seconds) % 60,
                 summary.destroyedBreakables, summary.goldEarned, summary.carParts, summary.topLevel,
-                summary.stationStops, summary.upgradesBought);
+                summary.stationStops, summary.upgradesBought, tutorial);
             options_.out->flush();
         }
     }
@@ -507,6 +531,10 @@ std::optional<int32_t> AutoplayBot::PriceOf(Upgrade upgrade) const {
     const game::CarController* car = game::CarController::instance.Get();
     const UpgradeControl& control = ControlOf(upgrade);
     if (car == nullptr || !control.possible(*car)) {
+        return std::nullopt;
+    }
+    // A button the tutorial holds cannot be bought now, whatever the gold.
+    if (const engine::Button* button = control.button(); button != nullptr && !button->IsInteractable()) {
         return std::nullopt;
     }
     return control.price();

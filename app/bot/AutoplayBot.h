@@ -31,6 +31,8 @@ struct StageSummary {
     /// Stops at the station with a pile, and upgrades bought, in this stage.
     int32_t stationStops = 0;
     int32_t upgradesBought = 0;
+    /// Simulated seconds from the stage opening to the end of the first-play tutorial, when it ran here.
+    std::optional<double> tutorialSeconds;
 };
 
 /// A stand-in for the player. It looks at the game after each frame and answers only with the player's

@@ -40,6 +40,7 @@
 #include "game/roads/RoadLoopBuilder.h"
 #include "game/toolkit/AmbianceManager.h"
 #include "game/toolkit/PoolingManager.h"
+#include "game/tutorial/TutorialBuilder.h"
 #include "game/upgrades/EconomyContent.h"
 #include "game/upgrades/UpgradeButtonBuilder.h"
 #include "sdk/ads/TestAdViews.h"
@@ -176,8 +177,16 @@ void InstallUpgrades(StageBuild& build) {
     // The buttons price against the HUD's gold; without a HUD they would stay passive for ever.
     ENGINE_ASSERT(build.hudBottomPanel, "InstallUpgrades needs the HUD of InstallHud: the buttons sit in it");
     static const EconomyContent builtIn = BuiltInEconomyContent();
-    BuildUpgradeButtons(build.scene, build.hudBottomPanel.Get(),
-                        build.economy != nullptr ? *build.economy : builtIn);
+    build.upgradeButtons = BuildUpgradeButtons(build.scene, build.hudBottomPanel.Get(),
+                                               build.economy != nullptr ? *build.economy : builtIn);
+}
+
+void InstallTutorial(StageBuild& build) {
+    ENGINE_ASSERT(build.upgradeButtons.add,
+                  "InstallTutorial needs the buttons of InstallUpgrades: it locks and points at them");
+    ENGINE_ASSERT(build.pile,
+                  "InstallTutorial needs the station of InstallCollection: its markers ride on it");
+    BuildTutorial(build.scene, build.upgradeButtons, sdk::ads::BANNER_HEIGHT + HUD_BOTTOM_PANEL_HEIGHT);
 }
 
 void InstallEnding(StageBuild& build) {
@@ -196,7 +205,7 @@ void InstallDevTools(StageBuild& build) {
 std::vector<StageInstaller> GameStageInstallers() {
     return {&InstallCore,     &InstallPlayerSide, &InstallGrid,      &InstallEffects, &InstallRoadLoop,
             &InstallCar,      &InstallCollection, &InstallStageView, &InstallHud,     &InstallInterstitials,
-            &InstallUpgrades, &InstallEnding,     &InstallDevTools};
+            &InstallUpgrades, &InstallTutorial,   &InstallEnding,    &InstallDevTools};
 }
 
 StageBuild BuildStage(Scene& scene, const StageDef& stage, const BreakableCatalog& breakables,

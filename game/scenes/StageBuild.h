@@ -4,6 +4,7 @@
 #include "game/grid/BreakableKindDef.h"
 #include "game/scenes/StageDef.h"
 #include "game/scenes/StageScene.h"
+#include "game/upgrades/UpgradeButtonBuilder.h"
 
 #include <functional>
 #include <string_view>
@@ -50,7 +51,9 @@ struct StageOptions {
 ///   InstallHud         the HUD canvas (`hudCanvas`) with the counters and the bottom strip
 ///                      (`hudBottomPanel`), which sits above the banner's strip
 ///   InstallInterstitials the interstitial clock with its countdown panel in the HUD
-///   InstallUpgrades    the four upgrade buttons in the bottom strip
+///   InstallUpgrades    the four upgrade buttons in the bottom strip (`upgradeButtons`)
+///   InstallTutorial    the first-play tutorial over the HUD, teaching the station and the buttons; it
+///                      removes itself at once once the stored settings say it is done
 ///   InstallEnding      the level-passed panel, and the HUD's fade
 ///   InstallDevTools    development builds only: the automatic knock-down
 struct StageBuild {
@@ -71,6 +74,7 @@ struct StageBuild {
     engine::Ref<CollectableHandler> pile{};
     engine::Ref<engine::RectTransform> hudCanvas{};
     engine::Ref<engine::RectTransform> hudBottomPanel{};
+    UpgradeButtons upgradeButtons{};
 };
 
 /// One step of a stage's build (see StageBuild).
@@ -87,6 +91,7 @@ void InstallStageView(StageBuild& build);
 void InstallHud(StageBuild& build);
 void InstallInterstitials(StageBuild& build);
 void InstallUpgrades(StageBuild& build);
+void InstallTutorial(StageBuild& build);
 void InstallEnding(StageBuild& build);
 void InstallDevTools(StageBuild& build);
 
