@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "engine/ui/Screen.h"
 #include "sdk/platform/NotificationPermission.h"
 #include "sdk/services/ServicesConfig.h"
 
@@ -62,6 +63,15 @@ ParseResult ParseCommandLine(int argc, char** argv) {
            "Who serves the ads: mediation (the mediation SDK's stand-in with test ads, as content/ads.json "
            "describes; the default) or test (every request answered three frames later, no SDK)")
         ->check(CLI::IsMember({"mediation", "test"}));
+    cli.add_option("--safe-area", options.safeArea,
+                   "Simulate a phone's safe area: TOP,BOTTOM insets in pixels, or notch (a typical notched "
+                   "phone) or none; the HUD keeps clear of it")
+        ->check(
+            [](const std::string& value) {
+                return engine::ParseSafeAreaInsets(value) ? std::string()
+                                                          : "expected TOP,BOTTOM, notch or none";
+            },
+            "TOP,BOTTOM|notch|none");
     try {
         cli.parse(argc, argv);
         options.noArguments = argc <= 1;

@@ -46,6 +46,8 @@ struct Options {
     std::string permission;
     /// Who serves the ads: "mediation" (the mediation SDK's stand-in) or "test" (AdTestIntegration).
     std::string ads = "mediation";
+    /// A phone's safe area to simulate: "TOP,BOTTOM" pixels or a named shape ("notch"); empty: none.
+    std::string safeArea;
 };
 
 /// Parses argv. Returns the options, or an exit code when the program should stop: 0 after --help,

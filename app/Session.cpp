@@ -1,5 +1,7 @@
 #include "app/Session.h"
 
+#include "engine/ui/Screen.h"
+
 #include "app/ShowcaseScene.h"
 #include "app/StatusReporter.h"
 #include "app/bot/AutoplayBot.h"
@@ -64,6 +66,10 @@ void Session::Start(bool lockstepNetwork, bool window) {
     // The game's requests run on a worker of the client and complete on the main thread, at a frame.
     engine::Http::Install(engine::Engine::Current(), std::make_unique<engine::CurlHttpClient>())
         .SetLockstep(lockstepNetwork);
+    // The simulated phone's safe area, before any scene lays out its interface.
+    if (const std::optional<engine::SafeAreaInsets> insets = engine::ParseSafeAreaInsets(options_.safeArea)) {
+        engine::Screen::SetSafeAreaInsets(*insets);
+    }
     // The platform's permission dialog: a window asks the player; a headless run allows unless told.
     const std::string permission = !options_.permission.empty() ? options_.permission
                                    : window                     ? "ask"

@@ -12,6 +12,7 @@
 #include "engine/render/Shader.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ads/AdsBuilder.h"
@@ -30,6 +31,7 @@
 #include "game/grid/GridManager.h"
 #include "game/hud/HudBuilder.h"
 #include "game/hud/HudSprites.h"
+#include "game/hud/ScreenLayout.h"
 #include "game/persistence/LevelProgressSaver.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/CameraManager.h"
@@ -96,6 +98,10 @@ void InstallPlayerSide(StageBuild& build) {
     tapPlayer->AddComponent<AudioSource>();
     tapPlayer->AddComponent<GlobalAudioManager>(SoundLibrary::MakeClipConfigs(rate));
     AddPlayArea(scene);
+    // The stage's own event system, for a stage opened on its own; beside the entry scene's it goes.
+    SceneObject* events = scene.Create("EventSystem");
+    events->AddComponent<EventSystem>();
+    events->AddComponent<EventSystemDeduplicator>();
 }
 
 void InstallGrid(StageBuild& build) {
@@ -164,13 +170,16 @@ void InstallHud(StageBuild& build) {
     // The banner lies along the bottom edge of the screen; the buttons stay clear of it.
     const HudObjects hud = BuildHud(build.scene, sdk::ads::BANNER_HEIGHT);
     build.hudCanvas = hud.canvas;
+    build.hudSafeArea = hud.safeArea;
     build.hudBottomPanel = hud.bottomPanel;
 }
 
 void InstallInterstitials(StageBuild& build) {
     ENGINE_ASSERT(build.hudCanvas,
                   "InstallInterstitials needs the HUD of InstallHud: the countdown sits in it");
-    BuildInterstitialManager(build.scene, build.hudCanvas->transform(), HUD_PANEL_SPRITE);
+    // In the safe area, so a notch does not cover the countdown.
+    RectTransform* parent = build.hudSafeArea ? build.hudSafeArea.Get() : build.hudCanvas.Get();
+    BuildInterstitialManager(build.scene, parent->transform(), HUD_PANEL_SPRITE);
 }
 
 void InstallUpgrades(StageBuild& build) {

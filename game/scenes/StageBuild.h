@@ -48,8 +48,9 @@ struct StageOptions {
 ///   InstallCar         the car (`car`) and its dev keys
 ///   InstallCollection  debris pieces, the exchange station, the pile on the car (`pile`)
 ///   InstallStageView   light, camera rig, ground
-///   InstallHud         the HUD canvas (`hudCanvas`) with the counters and the bottom strip
-///                      (`hudBottomPanel`), which sits above the banner's strip
+///   InstallHud         the HUD canvas (`hudCanvas`) with its safe area (`hudSafeArea`) holding the
+///                      counters and the bottom strip (`hudBottomPanel`), which sits above the banner's
+///                      strip
 ///   InstallInterstitials the interstitial clock with its countdown panel in the HUD
 ///   InstallUpgrades    the four upgrade buttons in the bottom strip (`upgradeButtons`)
 ///   InstallTutorial    the first-play tutorial over the HUD, teaching the station and the buttons; it
@@ -74,6 +75,7 @@ struct StageBuild {
     engine::Ref<CollectableHandler> pile{};
     engine::Ref<engine::RectTransform> hudCanvas{};
     engine::Ref<engine::RectTransform> hudBottomPanel{};
+    engine::Ref<engine::RectTransform> hudSafeArea{};
     UpgradeButtons upgradeButtons{};
 };
 

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuild.h"
 #include "game/hud/HudSprites.h"
+#include "game/hud/ScreenLayout.h"
 #include "game/tutorial/TutorialManager.h"
 
 #include <algorithm>
@@ -99,14 +100,21 @@ TutorialManager* BuildTutorial(engine::Scene& scene, const UpgradeButtons& butto
     backdrop.sceneObject().SetActive(false);
     tutorial->TutorialBackGround = &backdrop.sceneObject();
 
-    tutorial->firstTutorialCanvas = BuildOverlay(scene, layer, "FirstTutorialCanvas", "Hold to drive", 150);
+    // The instructions keep clear of a notch, as the HUD does.
+    RectTransform& safe =
+        engine::CreateElement(scene, "TutorialSafeArea", layer, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    safe.sceneObject().AddComponent<NotchSafeArea>();
+    engine::Transform& overlays = safe.transform();
+    tutorial->firstTutorialCanvas =
+        BuildOverlay(scene, overlays, "FirstTutorialCanvas", "Hold to drive", 150);
     tutorial->firsthand =
         BuildHand(scene, tutorial->firstTutorialCanvas->transform(), "FirstHand", {0.5f, 0.5f}, {0, -120});
     tutorial->SecondTutorialCanvas =
-        BuildOverlay(scene, layer, "SecondTutorialCanvas", "Release at the station", 150);
-    tutorial->ThirdTutorialCanvas = BuildOverlay(scene, layer, "ThirdTutorialCanvas", "Buy a new part", 150);
+        BuildOverlay(scene, overlays, "SecondTutorialCanvas", "Release at the station", 150);
+    tutorial->ThirdTutorialCanvas =
+        BuildOverlay(scene, overlays, "ThirdTutorialCanvas", "Buy a new part", 150);
     tutorial->FourthTutorialCanvas =
-        BuildOverlay(scene, layer, "FourthTutorialCanvas", "Merge two parts", 150);
+        BuildOverlay(scene, overlays, "FourthTutorialCanvas", "Merge two parts", 150);
 
     // The button steps' hands live on the canvas itself, above the backdrop, and follow their buttons.
     tutorial->addButtonHand = BuildHand(scene, layer, "AddButtonHand", {0.5f, 0.5f}, {0, 0});
