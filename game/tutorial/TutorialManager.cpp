@@ -261,29 +261,34 @@ float TutorialManager::ArmDistance() const {
 
 void TutorialManager::FirstTutorial() {
     tutorialIndex = 0;
+    LogStep();
     StartRoutine(FirstStep());
 }
 
 void TutorialManager::SecondTutorial() {
     tutorialIndex = 1;
+    LogStep();
     Save();
     StartRoutine(SecondStep());
 }
 
 void TutorialManager::ThirdTutorial() {
     tutorialIndex = 2;
+    LogStep();
     Save();
     StartRoutine(ThirdStep());
 }
 
 void TutorialManager::FourthTutorial() {
     tutorialIndex = 3;
+    LogStep();
     Save();
     StartRoutine(FourthStep());
 }
 
 void TutorialManager::FifthTutorial() {
     tutorialIndex = 4;
+    LogStep();
     Save();
     StartRoutine(FifthStep());
 }
@@ -367,6 +372,9 @@ void TutorialManager::FinishedTutorial() {
     }
     finished_ = true;
     tutorialIndex = FINISHED_INDEX;
+    if (running_) {
+        LogStep();
+    }
     Save();
     TutorialEndedEvent.Invoke();
     StopCar(false);
@@ -409,6 +417,11 @@ void TutorialManager::LateUpdate() {
 }
 
 // --- Helpers ---
+
+void TutorialManager::LogStep() const {
+    LOG.Log(fmt::format("step {} at {:.1f} s (frame {})", tutorialIndex, engine::Time::timeAsDouble(),
+                        engine::Time::frameCount()));
+}
 
 engine::TweenHandle TutorialManager::PulseHand(engine::Transform* hand, float from, float to, float seconds,
                                                bool outBack) {

@@ -47,7 +47,7 @@ public:
     static constexpr int32_t TAUGHT_PART_COUNT = 4;
     /// The button steps' hands sit this many reference pixels below their button's centre (the fingertip
     /// on the button).
-    static constexpr float HAND_BELOW_BUTTON = 46.0f;
+    static constexpr float HAND_BELOW_BUTTON = 16.0f;
     /// The first marker lies this many path points (road cells) before the station's stop point.
     static constexpr float FIRST_MARKER_LEAD = 2.0f;
     /// Seconds a button step may sit with the car stopped and the taught upgrade out of reach before the
@@ -150,6 +150,8 @@ private:
     /// Keeps the car stopped while the step's upgrade can be paid for (or gold is on its way); lets it
     /// drive when not, so the step cannot hold the player for ever. `price` < 0: nothing to check.
     void HoldCarForPurchase(int32_t price);
+    /// One line per step entered, with the time and frame (where a screenshot of it is found).
+    void LogStep() const;
     void LockButtons(bool add, bool merge, bool speed, bool capacity) const;
     void StopCar(bool stop) const;
 
