@@ -79,7 +79,8 @@ void Session::Start(bool lockstepNetwork, bool window) {
     reporter_ = std::make_unique<StatusReporter>(StatusReporter::Options{
         .stageFiles = build_.stageFiles, .statusLines = !options_.autoplay, .out = &std::cout});
     if (options_.autoplay) {
-        bot_ = std::make_unique<AutoplayBot>(AutoplayBot::Options{.out = &std::cout});
+        bot_ = std::make_unique<AutoplayBot>(
+            AutoplayBot::Options{.out = &std::cout, .takeOffers = options_.botOffers});
     }
     // The showcase stands alone; a stage file opens outside the build list, which is still set.
     if (options_.scene.empty()) {

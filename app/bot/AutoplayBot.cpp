@@ -154,6 +154,8 @@ struct AutoplayBot::StageState {
     int32_t destroyed = 0;
     int32_t stationStops = 0;
     int32_t upgradesBought = 0;
+    int32_t offersTaken = 0;
+    int32_t buffsUsed = 0;
     bool subscribed = false;
     bool summarised = false;
 
@@ -414,6 +416,8 @@ void AutoplayBot::StageEnded() {
         summary.goldEarned = stage_->goldEarned;
         summary.stationStops = stage_->stationStops;
         summary.upgradesBought = stage_->upgradesBought;
+        summary.offersTaken = stage_->offersTaken;
+        summary.buffsUsed = stage_->buffsUsed;
         if (const game::CarController* car = game::CarController::instance.Get()) {
             summary.carParts = static_cast<int32_t>(car->GetCarParts().size());
             summary.topLevel = car->GetMaxMergeableCarPartLevel();
@@ -423,11 +427,12 @@ void AutoplayBot::StageEnded() {
             *options_.out << fmt::format(
                 "[bot] {} cleared in {:.0f} s ({}:{:02}): {} breakables destroyed, {} gold "
                 "earned, "
-                "{} parts, top level {}, {} station stops, {} upgrades bought\n",
+                "{} parts, top level {}, {} station stops, {} upgrades bought, {} offers taken, {} buffs "
+                "used\n",
                 StageLabel(summary.buildIndex, summary.name), summary.seconds,
                 static_cast<int>(summary.seconds) / 60, static_cast<int>(summary.seconds) % 60,
                 summary.destroyedBreakables, summary.goldEarned, summary.carParts, summary.topLevel,
-                summary.stationStops, summary.upgradesBought);
+                summary.stationStops, summary.upgradesBought, summary.offersTaken, summary.buffsUsed);
             options_.out->flush();
         }
     }
@@ -473,6 +478,18 @@ void AutoplayBot::PrintProgress() {
         engine::Time::timeAsDouble(), StageLabel(stage_->buildIndex, stage_->name),
         grid.lastFinishedLayerNo(), rings, road, Gold(), parts, top, pileCount, capacity);
     options_.out->flush();
+}
+
+void AutoplayBot::NoteOfferTaken() {
+    if (stage_) {
+        ++stage_->offersTaken;
+    }
+}
+
+void AutoplayBot::NoteBuffUsed() {
+    if (stage_) {
+        ++stage_->buffsUsed;
+    }
 }
 
 // --- Inputs ---
