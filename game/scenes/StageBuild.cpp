@@ -33,6 +33,7 @@
 #include "game/hud/HudSprites.h"
 #include "game/hud/ScreenLayout.h"
 #include "game/persistence/LevelProgressSaver.h"
+#include "game/popups/PopupBuilder.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/CameraManager.h"
 #include "game/presentation/GlobalAudioManager.h"
@@ -198,6 +199,15 @@ void InstallTutorial(StageBuild& build) {
     BuildTutorial(build.scene, build.upgradeButtons, sdk::ads::BANNER_HEIGHT + HUD_BOTTOM_PANEL_HEIGHT);
 }
 
+void InstallPopups(StageBuild& build) {
+    Scene& scene = build.scene;
+    RectTransform& canvas = BuildPopupCanvas(scene);
+    build.popupCanvas = &canvas;
+    BuildPopupManager(scene);
+    BuildToastPopup(scene, canvas.transform());
+    BuildAdPassPopup(scene, canvas.transform());
+}
+
 void InstallEnding(StageBuild& build) {
     BuildEndingPanel(build.scene);
     if (RectTransform* hud = build.hudCanvas.Get()) {
@@ -214,7 +224,7 @@ void InstallDevTools(StageBuild& build) {
 std::vector<StageInstaller> GameStageInstallers() {
     return {&InstallCore,     &InstallPlayerSide, &InstallGrid,      &InstallEffects, &InstallRoadLoop,
             &InstallCar,      &InstallCollection, &InstallStageView, &InstallHud,     &InstallInterstitials,
-            &InstallUpgrades, &InstallTutorial,   &InstallEnding,    &InstallDevTools};
+            &InstallUpgrades, &InstallTutorial,   &InstallPopups,    &InstallEnding,  &InstallDevTools};
 }
 
 StageBuild BuildStage(Scene& scene, const StageDef& stage, const BreakableCatalog& breakables,

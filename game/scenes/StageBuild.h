@@ -55,6 +55,8 @@ struct StageOptions {
 ///   InstallUpgrades    the four upgrade buttons in the bottom strip (`upgradeButtons`)
 ///   InstallTutorial    the first-play tutorial over the HUD, teaching the station and the buttons; it
 ///                      removes itself at once once the stored settings say it is done
+///   InstallPopups      the popup canvas (`popupCanvas`, drawn over the HUD), the popup manager, the toast
+///                      and the ad-pass sequence
 ///   InstallEnding      the level-passed panel, and the HUD's fade
 ///   InstallDevTools    development builds only: the automatic knock-down
 struct StageBuild {
@@ -77,6 +79,7 @@ struct StageBuild {
     engine::Ref<engine::RectTransform> hudBottomPanel{};
     engine::Ref<engine::RectTransform> hudSafeArea{};
     UpgradeButtons upgradeButtons{};
+    engine::Ref<engine::RectTransform> popupCanvas{};
 };
 
 /// One step of a stage's build (see StageBuild).
@@ -94,6 +97,7 @@ void InstallHud(StageBuild& build);
 void InstallInterstitials(StageBuild& build);
 void InstallUpgrades(StageBuild& build);
 void InstallTutorial(StageBuild& build);
+void InstallPopups(StageBuild& build);
 void InstallEnding(StageBuild& build);
 void InstallDevTools(StageBuild& build);
 
