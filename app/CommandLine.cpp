@@ -2,6 +2,7 @@
 
 #include "engine/ui/Screen.h"
 #include "sdk/platform/NotificationPermission.h"
+#include "sdk/platform/StoreReview.h"
 #include "sdk/services/ServicesConfig.h"
 
 #include <CLI/CLI.hpp>
@@ -71,6 +72,16 @@ ParseResult ParseCommandLine(int argc, char** argv) {
            "Who serves the ads: mediation (the mediation SDK's stand-in with test ads, as content/ads.json "
            "describes; the default) or test (every request answered three frames later, no SDK)")
         ->check(CLI::IsMember({"mediation", "test"}));
+    cli.add_option(
+           "--review", options.review,
+           "The store-review service's answer to the rate-us popup: ok, error (the request fails with "
+           "an error code, shown in a toast) or ask (the review sheet shows until tapped); default: ask "
+           "in a window, ok headless")
+        ->check(
+            [](const std::string& value) {
+                return sdk::ParseReviewOutcome(value) ? std::string() : "expected ok, error or ask";
+            },
+            "ok|error|ask");
     cli.add_option("--safe-area", options.safeArea,
                    "Simulate a phone's safe area: TOP,BOTTOM insets in pixels, or notch (a typical notched "
                    "phone) or none; the HUD keeps clear of it")

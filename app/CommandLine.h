@@ -50,6 +50,9 @@ struct Options {
     std::string permission;
     /// Who serves the ads: "mediation" (the mediation SDK's stand-in) or "test" (AdTestIntegration).
     std::string ads = "mediation";
+    /// The store-review service's answer: "ok", "error" (the request fails with an error code) or "ask"
+    /// (the review sheet shows until tapped); unset: "ask" in a window, "ok" headless.
+    std::string review;
     /// A phone's safe area to simulate: "TOP,BOTTOM" pixels or a named shape ("notch"); empty: none.
     std::string safeArea;
 };

@@ -8,6 +8,7 @@
 #include "game/scenes/GameContent.h"
 #include "sdk/ads/MediationSdk.h"
 #include "sdk/platform/NotificationPermission.h"
+#include "sdk/platform/StoreReview.h"
 #include "sdk/services/ServicesSession.h"
 
 #include "engine/core/Assert.h"
@@ -70,6 +71,10 @@ void Session::Start(bool lockstepNetwork, bool window) {
     if (const std::optional<engine::SafeAreaInsets> insets = engine::ParseSafeAreaInsets(options_.safeArea)) {
         engine::Screen::SetSafeAreaInsets(*insets);
     }
+    // The store's review service: a window shows its sheet; a headless run completes it unless told.
+    const std::string review = !options_.review.empty() ? options_.review : window ? "ask" : "ok";
+    sdk::StoreReview::Get().configuredOutcome =
+        sdk::ParseReviewOutcome(review).value_or(sdk::ReviewOutcome::Ask);
     // The platform's permission dialog: a window asks the player; a headless run allows unless told.
     const std::string permission = !options_.permission.empty() ? options_.permission
                                    : window                     ? "ask"

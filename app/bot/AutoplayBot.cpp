@@ -25,6 +25,7 @@
 #include "game/grid/GridManager.h"
 #include "game/roads/PathManager.h"
 #include "game/roads/RoadManager.h"
+#include "game/settings/RateUsPopUp.h"
 #include "game/tutorial/TutorialManager.h"
 #include "game/upgrades/AddButtonManager.h"
 #include "game/upgrades/CapacityButtonManager.h"
@@ -33,6 +34,7 @@
 #include "sdk/ads/MediationSdk.h"
 #include "sdk/ads/TestAdViews.h"
 #include "sdk/platform/NotificationPermission.h"
+#include "sdk/platform/StoreReview.h"
 
 #include <fmt/format.h>
 
@@ -246,7 +248,7 @@ void AutoplayBot::AfterFrame() {
         }
         return;
     }
-    if (AnswerPermissionDialog() || WatchAd()) {
+    if (AnswerPermissionDialog() || AnswerRateUs() || WatchAd()) {
         return;
     }
     WatchStage();
@@ -281,6 +283,25 @@ bool AutoplayBot::AnswerPermissionDialog() {
     }
     LiftFinger();
     Tap(*allow);
+    return true;
+}
+
+bool AutoplayBot::AnswerRateUs() {
+    // The review sheet takes every touch while it shows: the bot rates.
+    if (const std::optional<Vector2> submit = TapPointOf(sdk::StoreReview::SheetButton(true))) {
+        LiftFinger();
+        Tap(*submit);
+        return true;
+    }
+    const game::RateUsPopUp* popup = game::RateUsPopUp::instance.Get();
+    if (popup == nullptr || !popup->isShown) {
+        return false;
+    }
+    LiftFinger();
+    // Once tapped the button stays off while the review runs; the popup closes by itself.
+    if (const std::optional<Vector2> rate = TapPointOf(popup->rateUsButton.Get())) {
+        Tap(*rate);
+    }
     return true;
 }
 

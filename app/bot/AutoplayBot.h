@@ -86,6 +86,9 @@ private:
     bool StageIsReady() const;
     /// Taps "Allow" when the notification-permission dialog shows; true when it did.
     bool AnswerPermissionDialog();
+    /// While the rate-us popup shows: the finger lifted, its button tapped, then the review sheet's
+    /// "Submit". True while the popup or the sheet is up.
+    bool AnswerRateUs();
     /// While a full-screen ad is up: the finger lifted, the ad closed by its button once it has played to
     /// its end. True while there is one.
     bool WatchAd();

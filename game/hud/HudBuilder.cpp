@@ -106,6 +106,7 @@ HudObjects BuildHud(engine::Scene& scene, float bottomReserve) {
 
     RectTransform& bar =
         engine::CreateElement(scene, "HudTopBar", root, {0, 1}, {1, 1}, {0.5f, 1}, {0, -14}, {-28, 84});
+    built.topBar = &bar;
     // The ticket first: the gold's copies, drawn later, then pass over the ticket panel.
     const BuiltCounter ticket = BuildCounter(scene, bar.transform(),
                                              {.name = "Ticket",

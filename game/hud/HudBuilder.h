@@ -26,6 +26,8 @@ struct HudObjects {
     engine::RectTransform* bottomPanel = nullptr;
     /// The safe area's rectangle ("HudSafeArea"), parent of the top bar and the bottom strip.
     engine::RectTransform* safeArea = nullptr;
+    /// The bar along the top edge with the counters ("HudTopBar").
+    engine::RectTransform* topBar = nullptr;
 };
 
 /// Builds the stage's HUD into `scene`: the "HudCanvas" over the play area (540 x 960 reference, scaled

@@ -41,6 +41,7 @@
 #include "game/presentation/SoundLibrary.h"
 #include "game/presentation/TouchSurface.h"
 #include "game/roads/RoadLoopBuilder.h"
+#include "game/settings/SettingsBuilder.h"
 #include "game/toolkit/AmbianceManager.h"
 #include "game/toolkit/PoolingManager.h"
 #include "game/tutorial/TutorialBuilder.h"
@@ -172,6 +173,7 @@ void InstallHud(StageBuild& build) {
     const HudObjects hud = BuildHud(build.scene, sdk::ads::BANNER_HEIGHT);
     build.hudCanvas = hud.canvas;
     build.hudSafeArea = hud.safeArea;
+    build.hudTopBar = hud.topBar;
     build.hudBottomPanel = hud.bottomPanel;
 }
 
@@ -208,6 +210,15 @@ void InstallPopups(StageBuild& build) {
     BuildAdPassPopup(scene, canvas.transform());
 }
 
+void InstallSettings(StageBuild& build) {
+    ENGINE_ASSERT(build.popupCanvas, "InstallSettings needs the popup canvas of InstallPopups");
+    ENGINE_ASSERT(build.hudTopBar,
+                  "InstallSettings needs the HUD of InstallHud: the settings button sits in it");
+    BuildRateUsPopup(build.scene, build.popupCanvas->transform());
+    BuildSettingsPopup(build.scene, build.popupCanvas->transform());
+    BuildSettingsOpener(build.scene, build.hudTopBar->transform());
+}
+
 void InstallEnding(StageBuild& build) {
     BuildEndingPanel(build.scene);
     if (RectTransform* hud = build.hudCanvas.Get()) {
@@ -222,9 +233,10 @@ void InstallDevTools(StageBuild& build) {
 }
 
 std::vector<StageInstaller> GameStageInstallers() {
-    return {&InstallCore,     &InstallPlayerSide, &InstallGrid,      &InstallEffects, &InstallRoadLoop,
-            &InstallCar,      &InstallCollection, &InstallStageView, &InstallHud,     &InstallInterstitials,
-            &InstallUpgrades, &InstallTutorial,   &InstallPopups,    &InstallEnding,  &InstallDevTools};
+    return {&InstallCore,     &InstallPlayerSide,    &InstallGrid,       &InstallEffects,
+            &InstallRoadLoop, &InstallCar,           &InstallCollection, &InstallStageView,
+            &InstallHud,      &InstallInterstitials, &InstallUpgrades,   &InstallTutorial,
+            &InstallPopups,   &InstallSettings,      &InstallEnding,     &InstallDevTools};
 }
 
 StageBuild BuildStage(Scene& scene, const StageDef& stage, const BreakableCatalog& breakables,

@@ -57,6 +57,8 @@ struct StageOptions {
 ///                      removes itself at once once the stored settings say it is done
 ///   InstallPopups      the popup canvas (`popupCanvas`, drawn over the HUD), the popup manager, the toast
 ///                      and the ad-pass sequence
+///   InstallSettings    the rate-us and settings popups on the popup canvas, the settings button in the HUD's
+///                      top bar
 ///   InstallEnding      the level-passed panel, and the HUD's fade
 ///   InstallDevTools    development builds only: the automatic knock-down
 struct StageBuild {
@@ -78,6 +80,7 @@ struct StageBuild {
     engine::Ref<engine::RectTransform> hudCanvas{};
     engine::Ref<engine::RectTransform> hudBottomPanel{};
     engine::Ref<engine::RectTransform> hudSafeArea{};
+    engine::Ref<engine::RectTransform> hudTopBar{};
     UpgradeButtons upgradeButtons{};
     engine::Ref<engine::RectTransform> popupCanvas{};
 };
@@ -98,6 +101,7 @@ void InstallInterstitials(StageBuild& build);
 void InstallUpgrades(StageBuild& build);
 void InstallTutorial(StageBuild& build);
 void InstallPopups(StageBuild& build);
+void InstallSettings(StageBuild& build);
 void InstallEnding(StageBuild& build);
 void InstallDevTools(StageBuild& build);
 
