@@ -31,6 +31,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
                    "Open this stage file directly, outside the build list (development)");
     cli.add_option("--content", options.contentDir, "Folder of the game's content (stages, breakables)");
     cli.add_flag("--dev-hold", options.devHold, "Development: hold a finger on the play area from the start");
+    cli.add_flag("--dev-settings", options.devSettings,
+                 "Development: open the settings popup once the first stage is ready");
     cli.add_option("--dev-demolish", options.devDemolish,
                    "Development: knock down the outermost breakable beside the road every SECONDS")
         ->check(CLI::Range(0.0f, 3600.0f));

@@ -31,6 +31,8 @@ struct Options {
     std::string screenshot;
     /// Development: hold a finger on the play area from the start (the level starts and the car drives).
     bool devHold = false;
+    /// Development: open the settings popup once the first stage is ready (for a look at it).
+    bool devSettings = false;
     /// Development: seconds between automatic knock-downs of breakables beside the road (0: none).
     float devDemolish = 0;
     /// The autoplay bot plays instead of the player.

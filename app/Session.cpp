@@ -5,7 +5,9 @@
 #include "app/ShowcaseScene.h"
 #include "app/StatusReporter.h"
 #include "app/bot/AutoplayBot.h"
+#include "game/roads/RoadManager.h"
 #include "game/scenes/GameContent.h"
+#include "game/settings/SettingsPopUp.h"
 #include "sdk/ads/MediationSdk.h"
 #include "sdk/platform/NotificationPermission.h"
 #include "sdk/platform/StoreReview.h"
@@ -119,6 +121,12 @@ void Session::AfterFrame() {
         reporter_->AfterFrame();
     }
     finger_.AfterFrame();
+    if (options_.devSettings && !settingsOpened_ && game::RoadManager::IsStageReady()) {
+        if (game::SettingsPopUp* settings = game::SettingsPopUp::instance.Get()) {
+            settings->Show();
+            settingsOpened_ = true;
+        }
+    }
     if (bot_) {
         bot_->AfterFrame();
     }
