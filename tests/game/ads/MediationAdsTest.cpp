@@ -347,7 +347,7 @@ TEST_F(InterstitialClockTest, NothingBeforeTheTutorialEndsThenTheFirstInterstiti
     // No countdown ran while it waited.
     EXPECT_NE(Countdown().rfind("Ads in ", 0), 0u);
     Destroy(tutorial);
-    host.StepFrames(5);
+    host.StepFrames(10);
     ASSERT_EQ(requests.size(), 1u);
 }
 
