@@ -117,9 +117,9 @@ void RateUsPopUp::OnTapRateUs_Android() {
 engine::Routine RateUsPopUp::Review() {
     sdk::StoreReview& review = sdk::StoreReview::Get();
     const std::shared_ptr<sdk::ReviewInfoRequest> request = review.RequestReviewFlow();
-    // The waits look through plain pointers: the frame's own shared pointers keep the answers alive, and a
-    // wait's condition is destroyed with the routine's promise, after the frame (see the report of the
-    // double release this avoids).
+    // The waits' conditions capture plain pointers only: a shared pointer captured by a condition was
+    // released once too often when the routine ended early (a heap fault), which is still to be traced in
+    // the routines. The frame's own shared pointers keep the answers alive.
     const sdk::ReviewInfoRequest* asked = request.get();
     co_await engine::WaitUntil([asked] { return asked->done; });
     if (request->error != sdk::ReviewErrorCode::NoError) {
