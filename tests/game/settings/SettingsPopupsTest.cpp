@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/files/FileSystem.h"
+#include "engine/input/Input.h"
 #include "engine/settings/StoredSettings.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
@@ -21,6 +22,8 @@
 #include "game/settings/SettingPopUpOpener.h"
 #include "game/settings/SettingsBuilder.h"
 #include "sdk/platform/StoreReview.h"
+#include "tests/game/scenes/StageFixtures.h"
+#include "tests/support/StageHarness.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +227,36 @@ TEST(SettingPopUpOpener, ATapOnTheHudButtonOpensTheSettings) {
     buttonObject->AddComponent<game::SettingPopUpOpener>();
     button->onClick.Invoke();
     EXPECT_TRUE(s.settings->isShown);
+}
+
+} // namespace
+
+namespace {
+
+// --- In a stage ---
+
+TEST(SettingPopUpOpener, InAStageATapOnTheGearThroughTheTutorialsOverlayOpensTheSettings) {
+    test::TempFolder folder;
+    game::test::StageHarness stage(game::test::SmallStage(), game::test::SmallCatalog(),
+                                   game::GameStageInstallers(), {.dataFolder = folder.Path()});
+    ASSERT_TRUE(stage.StepUntilReady());
+    stage.host.StepFrames(2);
+    ASSERT_TRUE(SettingsPopUp::instance);
+    ASSERT_TRUE(RateUsPopUp::instance);
+    SceneObject* gear = nullptr;
+    for (Button* button : FindObjectsOfType<Button>(true)) {
+        if (button->sceneObject().name() == "SettingsButton") {
+            gear = &button->sceneObject();
+        }
+    }
+    ASSERT_NE(gear, nullptr);
+    const Rect rect = RectTransform::Of(*gear).ScreenRect();
+    const Vector2 centre{rect.x + rect.width / 2, rect.y + rect.height / 2};
+    Input::InjectTouch(1, TouchPhase::Began, centre);
+    stage.host.Step();
+    Input::InjectTouch(1, TouchPhase::Ended, centre);
+    stage.host.Step();
+    EXPECT_TRUE(SettingsPopUp::instance->isShown);
 }
 
 } // namespace
