@@ -81,15 +81,22 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${DEMOLITION_WEB_OUT})
 set(WEB_COMMON_LINK -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=8MB
     "-sEXPORTED_FUNCTIONS=_main,_malloc,_free")
 
+# SDL's WebAudio device calls these (emscripten's own SDL2 port adds them the same way); the first
+# resumes the audio context on the first touch, click or key, as browsers require. In a response file, so
+# that no shell between CMake and em++ reads their '$'.
+set(WEB_AUDIO_FUNCTIONS ${CMAKE_BINARY_DIR}/web-audio-functions.rsp)
+file(WRITE ${WEB_AUDIO_FUNCTIONS} "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall\n")
+
 # --- the page: index.html, .js, .wasm, .data (content and font) ---
 add_executable(demolition ${CMAKE_SOURCE_DIR}/app/web/BrowserMain.cpp)
 target_link_libraries(demolition PRIVATE demolition_app engine_sdl project_warnings)
 set_target_properties(demolition PROPERTIES OUTPUT_NAME index SUFFIX ".html")
 set(WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
 target_link_options(demolition PRIVATE ${WEB_COMMON_LINK} -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2
-    -sMAX_WEBGL_VERSION=2 -lidbfs.js -sMINIFY_HTML=0 "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString"
+    -sMAX_WEBGL_VERSION=2 -lidbfs.js @${WEB_AUDIO_FUNCTIONS} -sMINIFY_HTML=0
+    "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString"
     --shell-file ${CMAKE_SOURCE_DIR}/app/web/shell.html --pre-js ${CMAKE_SOURCE_DIR}/app/web/pre.js
-    --preload-file ${CMAKE_SOURCE_DIR}/content@/content --preload-file ${WEB_FONT}@${WEB_FONT})
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content" "SHELL:--preload-file ${WEB_FONT}@${WEB_FONT}")
 set_property(TARGET demolition APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/app/web/shell.html
     ${CMAKE_SOURCE_DIR}/app/web/pre.js)
 

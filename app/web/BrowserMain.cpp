@@ -16,6 +16,7 @@
 #include "engine/platform/web/WebFileSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "game/car/CarController.h"
+#include "game/car/CarPart.h"
 #include "game/economy/ResourceController.h"
 #include "game/economy/ResourceManager.h"
 #include "game/flow/GameManager.h"
@@ -62,6 +63,7 @@ void RunPause(PageRun& run, bool paused) {
     if (paused) {
         run.host->Frame();
         run.host->Frame();
+        engine::WebFileSystem::RequestSync(); // whatever the pause wrote, or nothing: the folder is stored
     }
 }
 
@@ -102,6 +104,9 @@ void CanvasCssSize(int& width, int& height) {
 
 void PageFrame(void* argument) {
     auto& run = *static_cast<PageRun*>(argument);
+    if (run.hidden) {
+        return; // paused out of sight: browsers mostly stop the animation frames anyway
+    }
     // The page resizes the canvas (a turned phone, a browser's bars coming and going); SDL then sizes its
     // drawing buffer for the screen's pixel density, and the host picks the new size up in its frame.
     int width = 0;
@@ -197,8 +202,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* demolition_state() {
     size_t parts = 0;
     engine::Vector3 car;
     if (const game::CarController* controller = game::CarController::instance.Get()) {
-        parts = controller->GetCarParts().size();
-        car = controller->transform().position();
+        const auto& carParts = controller->GetCarParts();
+        parts = carParts.size();
+        if (!carParts.empty() && carParts.front()) {
+            car = carParts.front()->transform().position(); // the front part leads the car along the road
+        }
     }
     const bool running = game::GameManager::instance && game::GameManager::instance->isLevelActive;
     text = fmt::format("{{\"frames\":{},\"scene\":{},\"stageReady\":{},\"running\":{},\"gold\":{},"

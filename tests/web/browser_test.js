@@ -14,6 +14,7 @@ const [servicesExe, webFolder, contentDir, screenshotOut] = process.argv.slice(2
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'demolition-browser-'));
 const children = [];
 let failed = false;
+let page = null;
 
 function fail(message) {
   failed = true;
@@ -97,14 +98,14 @@ async function main() {
   }, 10);
   const socket = new WebSocket(targets.webSocketDebuggerUrl, { perMessageDeflate: false });
   await new Promise((resolve, reject) => { socket.once('open', resolve); socket.once('error', reject); });
-  const page = new Page(socket);
+  page = new Page(socket);
   await page.send('Runtime.enable');
   await page.send('Page.enable');
-  await page.send('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 2, mobile: true });
+  await page.send('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 1, mobile: true });
   await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
 
   // 1. The page loads and opens the first stage; its frames show the city.
-  await page.send('Page.navigate', { url: url + '/' });
+  await page.send('Page.navigate', { url: url + '/?permission=allow' });
   await waitFor('the first stage', async () => (await page.state()).stageReady, 120);
   await sleep(1500);
   const shot = await page.send('Page.captureScreenshot', { format: 'png' });
@@ -141,17 +142,19 @@ async function main() {
   if (!(moved > 0.5)) fail(`the car did not drive under the held touch (moved ${moved})`);
   console.log(`a held touch drove the car ${moved.toFixed(2)} units`);
 
-  // 3. The bot plays a while and the run ends as an app sent to the background does; after a reload the
-  //    gold and the car are as they were.
-  await page.send('Page.navigate', { url: url + '/?autoplay&frames=3000' });
-  await waitFor('the autoplay run to end', async () => {
-    const s = await page.state();
-    return s.frames >= 3000 && (await page.evaluate('!Module.demolitionSyncRunning'));
-  }, 300);
+  // 3. The bot plays until it has gold; the page goes out of sight (as when the player switches apps or
+  //    closes the tab), which pauses the game and saves it; after a reload the gold and the car are as
+  //    they were.
+  await page.send('Page.navigate', { url: url + '/?autoplay&permission=allow' });
+  await waitFor('the bot to earn gold', async () => (await page.state()).gold > 0, 400);
+  const syncs = await page.evaluate('Module.demolitionSyncs || 0');
+  await page.evaluate(`Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange')); true`);
+  await waitFor('the saves to reach IndexedDB', () =>
+    page.evaluate(`(Module.demolitionSyncs || 0) > ${syncs} && !Module.demolitionSyncRunning`), 30);
   const saved = await page.state();
-  if (saved.gold <= 0) fail('the bot earned no gold to keep: ' + JSON.stringify(saved));
   await sleep(500);
-  await page.send('Page.reload');
+  await page.send('Page.navigate', { url: url + '/?permission=allow' });
   await waitFor('the reloaded stage', async () => (await page.state()).stageReady, 120);
   await sleep(1000);
   const restored = await page.state();
@@ -172,6 +175,7 @@ main()
   })
   .finally(() => {
     for (const child of children) child.kill('SIGTERM');
+    if (failed && page) console.error('the page logged:\n' + page.console.slice(-40).join('\n'));
     if (failed && children[0]) console.error('services output:\n' + children[0].output.slice(-2000));
     setTimeout(() => {
       fs.rmSync(work, { recursive: true, force: true });

@@ -18,7 +18,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$services" --port 0 --config "$content/remote_config.json" --data "$work/services" > "$work/url" &
+"$services" --port 0 --config "$content/remote_config.json" --data "$work/services" > "$work/url" 2> "$work/services.log" &
 pid=$!
 for _ in $(seq 100); do [ -s "$work/url" ] && break; sleep 0.05; done
 url="$(head -n 1 "$work/url")"
