@@ -16,10 +16,10 @@
 #include "engine/platform/web/WebFileSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "game/car/CarController.h"
-#include "game/car/CarPart.h"
 #include "game/economy/ResourceController.h"
 #include "game/economy/ResourceManager.h"
 #include "game/flow/GameManager.h"
+#include "game/roads/PathManager.h"
 #include "game/roads/RoadManager.h"
 
 #include <SDL.h>
@@ -185,8 +185,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void demolition_page_hidden(int hidden) {
 }
 
 /// What the page shows, for the page's own scripts and the browser tests: the scene, whether the stage is
-/// ready and its level running, the gold, the car's parts and where its front is. Valid until the next
-/// call.
+/// ready and its level running, the gold, the car's parts and where it stands on its road. Valid until the
+/// next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* demolition_state() {
     static std::string text;
     if (currentRun == nullptr) {
@@ -202,11 +202,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* demolition_state() {
     size_t parts = 0;
     engine::Vector3 car;
     if (const game::CarController* controller = game::CarController::instance.Get()) {
-        const auto& carParts = controller->GetCarParts();
-        parts = carParts.size();
-        if (!carParts.empty() && carParts.front()) {
-            car = carParts.front()->transform().position(); // the front part leads the car along the road
-        }
+        parts = controller->GetCarParts().size();
+    }
+    // Where the car stands on its road: the head of the path it follows (its parts ease after it).
+    if (const game::PathManager* path = game::PathManager::instance.Get();
+        path != nullptr && path->PathIsValid()) {
+        car = path->GetPathPos(path->currentPathPoint());
     }
     const bool running = game::GameManager::instance && game::GameManager::instance->isLevelActive;
     text = fmt::format("{{\"frames\":{},\"scene\":{},\"stageReady\":{},\"running\":{},\"gold\":{},"
