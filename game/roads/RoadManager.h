@@ -130,6 +130,14 @@ private:
     bool LayFirstLoop();
     /// The search of GenerateRoad, without the finishing steps.
     SearchOutcome SearchRoad(int32_t firstRoadIndex, int32_t lastRoadIndex);
+    /// When the left-first search finds no way: the shortest way over the free ground outside the loop
+    /// from the start (at `startIndex`) through the rerouted cell, when there is one, to the target,
+    /// listed after the start; false when there is none.
+    bool LayDetour(int32_t startIndex, GridCell* target);
+    /// IsInsideLoop for the loop given.
+    static bool IsInsideLoop(const std::vector<engine::Ref<GridCell>>& loop, engine::Vector2Int position);
+    /// HasBreakableObjectAsNeighbor, a pocket counting as a breakable.
+    bool HasBreakableNeighbour(const GridCell& cell) const;
     /// Puts the cells removed for a search back after the start cell, in their old order.
     void RestoreRemovedSection(int32_t startIndex);
     /// Tiles on every listed cell, each turned to its neighbours, the path rebuilt, the sound played.
@@ -155,6 +163,8 @@ private:
     std::vector<engine::Ref<GridCell>> removedSection_;
     /// Cells with a rebuild waiting for the car; keys only, never dereferenced.
     std::unordered_set<const GridCell*> waitingCells_;
+    /// The freed cell the running rebuild is for, if any.
+    engine::Ref<GridCell> reroutedCell_;
     struct Pocket {
         engine::Ref<GridCell> cell;
         /// A hole of the map counts as a breakable until the road reaches it; a cell freed by the

@@ -151,6 +151,18 @@ public:
             Hit(*target);
         }
         if (hits == 0) {
+            // The road may still be growing on its own, over holes of the map it has come up to.
+            const int32_t generations = roads_->generationCount();
+            if (!Settle()) {
+                return false;
+            }
+            Finish();
+            if (report_.levelEnded) {
+                return false;
+            }
+            if (roads_->generationCount() != generations) {
+                return true;
+            }
             Violation(
                 "nothing is left to hit next to the road's outer side, and the level has not ended; the "
                 "grid (o road, # standing, x destroyed, . empty):\n" +

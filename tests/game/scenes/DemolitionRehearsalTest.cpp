@@ -67,6 +67,99 @@ TEST(DemolitionRehearsal, SeveralHitsAtOnceInAnyOrderStillEndTheLevel) {
     }
 }
 
+/// Maps with holes of their own (drawn by tools/generate_random_cities.py, one kind of breakable): fields
+/// of holes round the centre or along the border left the road nothing to knock down and the level open,
+/// and free ground outside the loop left the reroute without a way ("No roads left in stack").
+struct HoledMap {
+    const char* name;
+    int32_t gridSide;
+    int32_t centreSide;
+    std::vector<std::string> map;
+};
+
+const std::vector<HoledMap> HOLED_MAPS = {
+    {"city_0176",
+     7,
+     5,
+     {
+         "....AAA",
+         ".......",
+         "......A",
+         "......A",
+         "......A",
+         "......A",
+         "...AAAA",
+     }},
+    {"city_0042",
+     8,
+     4,
+     {
+         "..AAAA.A",
+         "A.....AA",
+         "A.......",
+         ".......A",
+         "......AA",
+         "A......A",
+         "..A....A",
+         "..AAAA..",
+     }},
+    {"city_0049",
+     10,
+     4,
+     {
+         "AAA.......",
+         "AAA.......",
+         "AAA.......",
+         "AAA....AA.",
+         ".AA....AA.",
+         "AAA....AA.",
+         "AAA....AA.",
+         "AAA...AA..",
+         "AAA...AAA.",
+         "AAA...AAA.",
+     }},
+    {"city_0131",
+     14,
+     4,
+     {
+         "..............",
+         "..............",
+         "..............",
+         "..............",
+         "AAA.AAAA......",
+         "AAAAA.........",
+         "AAA.A.........",
+         "AAAAA.........",
+         "AAA......AAAAA",
+         ".AAA....AAAAAA",
+         "AAAA....A.AAAA",
+         "A.AA....AAAAAA",
+         "AAAA....AAAAAA",
+         "AAAA....AAAAAA",
+     }},
+    {"city_0056",
+     21,
+     9,
+     {
+         "AAAAAAAAAAAAAAAAAA...", ".AAAAAAAAAAAAAAAAAA..", "...AAAAAAAAAAAAAAAAA.", "...AAAAAAAAAAAAAAA..A",
+         "..AA.AAAAAAAAAAAA....", ".AA...AAAAAAAAAA.....", "AAA............AA...A", "AAAAAA.........AA...A",
+         "AAAAAA.........A....A", "AAAA...........A.....", "AAA..................", "AA.............A.....",
+         "AA.............A....A", "A..................AA", "....................A", ".......AAAAAA.......A",
+         ".......AAAAAAA......A", "A.......AAAAAA..AAAAA", "A.......AAAAAAAAA.AAA", "AAA.AAAAAAAAAAAA...AA",
+         "AAAAAAAAAAAAAAAAA..AA",
+     }},
+};
+
+TEST(DemolitionRehearsal, MapsWithHolesOfTheirOwnEndWithTheRingCoveredAndNoError) {
+    for (const HoledMap& holed : HOLED_MAPS) {
+        StageDef stage = test::FilledStage(holed.gridSide, holed.centreSide);
+        stage.name = holed.name;
+        stage.map = holed.map;
+        const RehearsalReport report = RehearseStage(stage, test::SmallCatalog());
+        EXPECT_TRUE(report.ok()) << Describe(report);
+    }
+}
+
 TEST(DemolitionRehearsal, StageThatDoesNotLoadIsReportedWithItsFaults) {
     engine::test::TempFolder folder;
     std::filesystem::create_directory(folder.Path() + "/stages");
