@@ -71,6 +71,8 @@ engine::Routine RoadManager::StartRoadGeneration() {
     if (grid == nullptr) {
         co_return;
     }
+    grid->GridCellUpdatedEvent.Subscribe(this, &RoadManager::OnGridCellUpdated);
+    roadsChangesHeard_ = true;
     CollectPockets();
     const bool laid = LayFirstLoop();
     grid->BreakableObjectDestroyedEvent.Subscribe(this, &RoadManager::CheckGridCellUpdate);
@@ -344,10 +346,10 @@ bool RoadManager::LayDetour(int32_t startIndex, GridCell* target) {
                (oldStretch.count(cell) != 0 || !IsInsideLoop(oldLoop, cell->gridPosition()));
     };
     // Shortest way over passable cells from `from` to a cell `isGoal` accepts (the goal itself need not be
-    // passable); the cells in between, in order, or nothing when there is none.
-    std::unordered_map<const GridCell*, const GridCell*> cameFrom;
-    std::vector<const GridCell*> queue;
-    const auto shortestWay = [&](const GridCell* from, const auto& isGoal,
+    // passable): into `way` go the cells after `from`, the goal last; false when there is none.
+    std::unordered_map<const GridCell*, GridCell*> cameFrom;
+    std::vector<GridCell*> queue;
+    const auto shortestWay = [&](GridCell* from, const auto& isGoal,
                                  const std::unordered_set<const GridCell*>& avoid,
                                  std::vector<GridCell*>& way) -> bool {
         cameFrom.clear();
@@ -355,19 +357,19 @@ bool RoadManager::LayDetour(int32_t startIndex, GridCell* target) {
         queue.push_back(from);
         cameFrom.emplace(from, nullptr);
         for (size_t head = 0; head < queue.size(); ++head) {
-            const GridCell* at = queue[head];
+            GridCell* at = queue[head];
             for (const Ref<GridCell>& nextRef : at->GetCellNeighbors(false)) {
-                const GridCell* next = nextRef.Get();
+                GridCell* next = nextRef.Get();
                 if (next == nullptr || cameFrom.count(next) != 0 || avoid.count(next) != 0) {
                     continue;
                 }
                 if (isGoal(next)) {
                     way.clear();
-                    for (const GridCell* back = at; back != from; back = cameFrom[back]) {
-                        way.push_back(const_cast<GridCell*>(back));
+                    for (GridCell* back = at; back != from; back = cameFrom[back]) {
+                        way.push_back(back);
                     }
                     std::reverse(way.begin(), way.end());
-                    way.push_back(const_cast<GridCell*>(next));
+                    way.push_back(next);
                     return true;
                 }
                 if (passable(next)) {
@@ -439,9 +441,23 @@ void RoadManager::FinishGeneration() {
             SpawnRoad(*cell);
         }
     }
+    // A tile's look depends on its two loop neighbours and on which of its four grid neighbours hold a
+    // breakable. Both change only where a cell's occupant changed (a tile placed or taken up, a breakable
+    // gone), so only the tiles on or beside such cells are turned again; the first loop turns them all.
+    tilesToTurn_.clear();
+    for (const GridCell* changed : changedCells_) {
+        tilesToTurn_.insert(changed);
+        for (const Ref<GridCell>& side : changed->GetCellNeighbors(false)) {
+            tilesToTurn_.insert(side.Get());
+        }
+    }
+    changedCells_.clear();
     const auto count = static_cast<int32_t>(roads_.size());
     for (int32_t k = 0; k < count; ++k) {
         GridCell* cell = roads_[static_cast<size_t>(k)].Get();
+        if (!turnEveryTile_ && tilesToTurn_.count(cell) == 0) {
+            continue;
+        }
         const GridCell* previous = roads_[static_cast<size_t>(WrapIndex(k - 1, count))].Get();
         const GridCell* next = roads_[static_cast<size_t>(WrapIndex(k + 1, count))].Get();
         if (cell == nullptr || previous == nullptr || next == nullptr) {
@@ -451,6 +467,7 @@ void RoadManager::FinishGeneration() {
             tile->SetRoadDirection(previous->transform().position(), next->transform().position());
         }
     }
+    turnEveryTile_ = !roadsChangesHeard_;
     futureRoadDict_.clear();
     if (PathManager* path = PathManager::instance.Get()) {
         path->GeneratePath(roads_);
@@ -597,6 +614,12 @@ bool RoadManager::HasBreakableNeighbour(const GridCell& cell) const {
 }
 
 // --- Reacting to the grid ---
+
+void RoadManager::OnGridCellUpdated(GridCell* cell, GridElement* /*oldElement*/) {
+    if (cell != nullptr) {
+        changedCells_.push_back(cell);
+    }
+}
 
 void RoadManager::CheckGridCellUpdate(GridCell* cell) {
     if (cell == nullptr) {

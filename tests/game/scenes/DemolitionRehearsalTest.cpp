@@ -1,10 +1,15 @@
 #include "game/scenes/DemolitionRehearsal.h"
 
+#include "game/grid/GridCell.h"
+#include "game/roads/PathManager.h"
+#include "game/roads/RoadElement.h"
+#include "game/roads/RoadManager.h"
 #include "game/scenes/StageLoader.h"
 #include "tests/game/roads/RoadFixtures.h"
 #include "tests/game/scenes/StageFixtures.h"
 #include "tests/support/TempFolder.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -157,6 +162,53 @@ TEST(DemolitionRehearsal, MapsWithHolesOfTheirOwnEndWithTheRingCoveredAndNoError
         stage.map = holed.map;
         const RehearsalReport report = RehearseStage(stage, test::SmallCatalog());
         EXPECT_TRUE(report.ok()) << Describe(report);
+    }
+}
+
+/// How a tile looks: its model, its turn and whether the corner's pavement shows.
+std::string LookOf(const RoadElement& tile) {
+    const engine::Quaternion turn = tile.transform().rotation();
+    bool pavement = false;
+    if (tile.roadModels.size() > 1 && tile.roadModels[1] &&
+        tile.roadModels[1]->transform().childCount() > 0) {
+        pavement = tile.roadModels[1]->transform().GetChild(0)->sceneObject().activeSelf();
+    }
+    return fmt::format("{} {:.4f} {:.4f} {:.4f} {:.4f} {}", static_cast<int>(tile.roadType()), turn.x, turn.y,
+                       turn.z, turn.w, pavement);
+}
+
+TEST(DemolitionRehearsal, ARerouteTurnsEveryTileItsChangesReachAsTurningTheWholeLoopWould) {
+    // A rebuild turns only the tiles on or beside cells whose occupant changed since the last one. Each
+    // time the path follows a rebuild, every tile must look as it would if the whole loop had been turned.
+    const StageDef stage = test::FilledStage(14, 4);
+    for (const bool scattered : {false, true}) {
+        DemolitionRehearsal rehearsal(
+            stage, test::SmallCatalog(),
+            {.carSpeed = 30, .carParts = 3, .hitsPerStep = 2, .scatteredHits = scattered});
+        int rebuilds = 0;
+        int wrongTiles = 0;
+        rehearsal.path()->NewPathGeneratedEvent.Subscribe([&] {
+            ++rebuilds;
+            const auto& loop = rehearsal.roads()->roads();
+            const size_t count = loop.size();
+            for (size_t k = 0; k < count; ++k) {
+                auto* tile = dynamic_cast<RoadElement*>(loop[k]->GetCellElement());
+                if (tile == nullptr) {
+                    continue;
+                }
+                const std::string look = LookOf(*tile);
+                tile->SetRoadDirection(loop[(k + count - 1) % count]->transform().position(),
+                                       loop[(k + 1) % count]->transform().position());
+                if (LookOf(*tile) != look && ++wrongTiles <= 5) {
+                    ADD_FAILURE() << "rebuild " << rebuilds << ": tile " << loop[k]->gridPosition().ToString()
+                                  << " looked " << look << ", not " << LookOf(*tile);
+                }
+            }
+        });
+        const RehearsalReport& report = rehearsal.Play();
+        EXPECT_TRUE(report.ok()) << Describe(report);
+        EXPECT_GT(rebuilds, 50);
+        EXPECT_EQ(wrongTiles, 0);
     }
 }
 
