@@ -21,6 +21,7 @@ class CarController;
 class CollectableHandler;
 class PoolingManager;
 struct EconomyContent;
+struct PopupsContent;
 
 /// Switches of a run that change what a stage scene carries.
 struct StageOptions {
@@ -51,8 +52,9 @@ struct StageOptions {
 ///                      (`hudBottomPanel`), which sits above the banner's strip
 ///   InstallInterstitials the interstitial clock with its countdown panel in the HUD
 ///   InstallUpgrades    the four upgrade buttons in the bottom strip
-///   InstallPopups      the popup canvas (`popupCanvas`, drawn over the HUD), the popup manager, the toast
-///                      and the ad-pass sequence
+///   InstallPopups      the popup canvas (`popupCanvas`, drawn over the HUD), the popup manager, the reward
+///                      popups (merge, new map, free vehicle, progress reward, piggy bank), the toast and the
+///                      ad-pass sequence; the HUD's progress bar and piggy-bank button
 ///   InstallEnding      the level-passed panel, and the HUD's fade
 ///   InstallDevTools    development builds only: the automatic knock-down
 struct StageBuild {
@@ -62,6 +64,8 @@ struct StageBuild {
     /// The run's economy tables; null: the built-in ones.
     const EconomyContent* economy = nullptr;
     StageOptions options{};
+    /// The run's popup values; null: the built-in ones.
+    const PopupsContent* popups = nullptr;
 
     /// The grid, made before the installers run.
     StageSceneObjects objects{};
@@ -102,6 +106,6 @@ std::vector<StageInstaller> GameStageInstallers();
 /// references stay valid for as long as the scene's objects live.
 StageBuild BuildStage(engine::Scene& scene, const StageDef& stage, const BreakableCatalog& breakables,
                       const std::vector<StageInstaller>& installers, const EconomyContent* economy = nullptr,
-                      StageOptions options = {});
+                      StageOptions options = {}, const PopupsContent* popups = nullptr);
 
 } // namespace game
