@@ -149,8 +149,9 @@ const UpgradeControl& ControlOf(AutoplayBot::Upgrade upgrade) {
     return control;
 }
 
-/// Frames a popup must have been up before the bot taps it: its fade and its content's scale-in (0.5 s).
-constexpr int POPUP_SETTLE_FRAMES = 40;
+/// Frames a popup must have been up before the bot taps it: its fade and its content's scale-in (0.5 s), then
+/// a moment to read it, as a player would.
+constexpr int POPUP_SETTLE_FRAMES = 90;
 /// Claims of one popup tried before the bot closes it unclaimed (its ads keep failing).
 constexpr int MAX_CLAIM_TRIES = 3;
 

@@ -230,9 +230,9 @@ PiggyBankPopUp* BuildPiggyBankPopUp(engine::Scene& scene, engine::Transform& can
 ProgressBarManager* BuildProgressBar(engine::Scene& scene, engine::Transform& hud,
                                      const PopupsContent& content) {
     RegisterPopupSprites();
-    // Under the top bar and the interstitial countdown, across the middle.
+    // Under the top bar and the interstitial countdown, right of the piggy-bank button.
     RectTransform& bar = engine::CreateElement(scene, "ProgressBar", hud, {0.5f, 1}, {0.5f, 1}, {0.5f, 1},
-                                               {0, -186}, {320, 46});
+                                               {45, -186}, {300, 46});
     engine::AddImage(bar, Color{0.07f, 0.09f, 0.18f, 0.8f}, HUD_PANEL_SPRITE, false);
     engine::Image& fill = engine::AddImage(engine::CreateElement(scene, "Fill", bar.transform(), {0, 0},
                                                                  {1, 1}, {0.5f, 0.5f}, {0, 0}, {-10, -10}),
