@@ -38,6 +38,11 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     cli.add_flag("--autoplay", options.autoplay,
                  "Let the bot play: it drives, unloads at the station, buys upgrades and clears the cities "
                  "(headless: until every stage is cleared or --frames run out)");
+    cli.add_option(
+           "--trace", options.trace,
+           "With --autoplay: write one CSV row per simulated second of play to this file (stage, time, "
+           "gold, rings, road, parts, pile, purchases)")
+        ->needs("--autoplay");
     cli.add_flag("--bot-offers", options.botOffers,
                  "With --autoplay: the bot takes every offer and popup reward it can, watching the rewarded "
                  "ads to their end (without it, it closes them unclaimed)");
