@@ -6,7 +6,9 @@
 #include "game/economy/ResourceManager.h"
 #include "game/ending/UiParticleEffect.h"
 #include "game/persistence/LevelProgressSaver.h"
+#include "game/persistence/SaveUtility.h"
 #include "game/popups/RewardClaim.h"
+#include "game/services/Logger.h"
 
 #include <string>
 
@@ -32,6 +34,11 @@ void NewMapUnlockPopUp::Start() {
         saver != nullptr ? saver->LoadLevelData<MapUnlockData>(SAVE_NAME) : std::nullopt;
     if (saved) {
         data = *saved;
+    } else if (SaveUtility::SaveExists(std::string(LevelProgressSaver::SAVE_KEY_PREFIX) + SAVE_NAME)) {
+        // The record is there but unreadable: this map's greeting was already answered, and a damaged
+        // file must not pay its gold a second time.
+        NamedLogger("NewMapUnlockPopUp").LogWarning("unreadable record; taken as already received");
+        data.rewardReceived = true;
     } else {
         // First entry to this map: the record is made and the greeting opens at once.
         data = MapUnlockData{};

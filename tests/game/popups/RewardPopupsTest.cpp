@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -297,8 +298,15 @@ TEST(NewMapUnlockPopUp, GreetsOnceOnEachMapFromTheThirdSceneAndARestartDoesNotRe
         EXPECT_EQ(gold.GetResource(), before + popup.goldCost);
         EXPECT_FALSE(popup.isShown);
     }
-    BuildListRun restarted(folder.Path());
-    ASSERT_TRUE(restarted.Open(2));
+    {
+        BuildListRun restarted(folder.Path());
+        ASSERT_TRUE(restarted.Open(2));
+        EXPECT_FALSE(NewMapUnlockPopUp::instance->isShown);
+    }
+    // A damaged record is taken as answered: it must not pay the map's gold twice.
+    std::ofstream(folder / "LevelProgressSave_NewMapUnlockedPopUp.pelko") << "{\"rewardReceived\": 7";
+    BuildListRun damaged(folder.Path());
+    ASSERT_TRUE(damaged.Open(2));
     EXPECT_FALSE(NewMapUnlockPopUp::instance->isShown);
 }
 
