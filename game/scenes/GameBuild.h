@@ -40,12 +40,15 @@ struct GameBuild {
     std::shared_ptr<const GameContent> content;
     /// The economy tables every stage of the run is priced from (the content's).
     std::shared_ptr<const EconomyContent> economy;
+    /// The reward popups' values of every stage of the run (the content's).
+    std::shared_ptr<const PopupsContent> popups;
 };
 
 /// A build-list entry that builds one stage with the game's installers; it keeps its own copies.
 engine::SceneBuilder MakeStageSceneBuilder(StageDef stage, BreakableCatalog breakables,
                                            std::shared_ptr<const EconomyContent> economy,
-                                           const StageOptions& options = {});
+                                           const StageOptions& options = {},
+                                           std::shared_ptr<const PopupsContent> popups = nullptr);
 
 /// Reads the content folder once (LoadGameContent: breakables, economy, every stage file in stages/ sorted
 /// by name), logs its faults as errors, and makes the build list of its good stages.
