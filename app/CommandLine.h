@@ -35,6 +35,11 @@ struct Options {
     float devDemolish = 0;
     /// The autoplay bot plays instead of the player.
     bool autoplay = false;
+    /// Stages the bot plays headless before the run is done; unset: every stage of the build once (the
+    /// campaign goes on in random order after the last one, so any count can be played).
+    std::optional<int> stages;
+    /// Appends one JSON line per stage the bot clears to this file: memory, engine counts, error lines.
+    std::string stageStats;
     /// Nothing was given on the command line (a run without a display then lets the bot play).
     bool noArguments = false;
     /// Frame-rate cap of a window run; unset paces by the display, 0 lifts the cap.
