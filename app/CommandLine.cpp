@@ -45,6 +45,14 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     cli.add_option("--stage-stats", options.stageStats,
                    "Autoplay: append a JSON line per cleared stage to this file (resident memory, scene "
                    "objects, tweens, routines, pooled objects, error lines)");
+    cli.add_option(
+           "--trace", options.trace,
+           "With --autoplay: write one CSV row per simulated second of play to this file (stage, time, "
+           "gold, rings, road, parts, pile, purchases)")
+        ->needs("--autoplay");
+    cli.add_flag("--bot-offers", options.botOffers,
+                 "With --autoplay: the bot takes every offer and popup reward it can, watching the rewarded "
+                 "ads to their end (without it, it closes them unclaimed)");
     cli.add_option("--max-fps", options.maxFps, "Frame-rate cap of a window run (0: none)")
         ->check(CLI::Range(0, 100000));
     cli.add_option(

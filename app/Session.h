@@ -5,6 +5,7 @@
 #include "engine/scene/Scene.h"
 #include "game/scenes/GameBuild.h"
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,8 @@ private:
     std::unique_ptr<AutoplayBot> bot_;
     std::unique_ptr<StageStatsRecorder> stageStats_;
     size_t statsRecorded_ = 0;
+    /// The bot's trace file, open while the run goes (--trace).
+    std::unique_ptr<std::ofstream> trace_;
     FingerHolder finger_;
 };
 
