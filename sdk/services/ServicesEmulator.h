@@ -15,6 +15,9 @@ struct ServicesEmulatorConfig {
     std::string dataFolder;
     /// Larger request bodies are refused with 413.
     std::size_t maxBodyBytes = std::size_t{1} << 20;
+    /// Record ids remembered per file to recognise a batch sent again (which comes right after its first
+    /// sending); past it the oldest are forgotten, so a long session's memory stays bounded.
+    std::size_t rememberedIds = 100000;
 };
 
 /// The local stand-in for the game's online services, spoken to over real HTTP on the loopback interface
