@@ -2,6 +2,7 @@
 
 #include "app/Platform.h"
 #include "app/ShowcaseScene.h"
+#include "app/StageStats.h"
 #include "app/StatusReporter.h"
 #include "app/bot/AutoplayBot.h"
 #include "game/roads/RoadManager.h"
@@ -22,7 +23,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <iostream>
+#include <limits>
 
 namespace app {
 
@@ -32,6 +35,9 @@ namespace {
 constexpr int DEFAULT_HEADLESS_FRAMES = 600;
 // Four simulated hours: far beyond what the bot needs for every shipped stage.
 constexpr int AUTOPLAY_FRAME_BOUND = 4 * 3600 * 60;
+// A run of a given number of stages: an hour of play each at most (the largest shipped city takes the bot
+// about 21 minutes).
+constexpr int64_t AUTOPLAY_FRAMES_PER_STAGE = 3600 * 60;
 
 } // namespace
 
@@ -101,6 +107,9 @@ void Session::Start(bool lockstepNetwork, bool window) {
             }
         }
         bot_ = std::make_unique<AutoplayBot>(bot);
+        if (!options_.stageStats.empty()) {
+            stageStats_ = std::make_unique<StageStatsRecorder>(options_.stageStats);
+        }
     }
     // The showcase stands alone; a stage file opens outside the build list, which is still set.
     if (options_.scene.empty()) {
@@ -126,6 +135,15 @@ void Session::AfterFrame() {
     }
     if (bot_) {
         bot_->AfterFrame();
+        // Measured in the frame the bot saw the stage end, with the ended stage still open.
+        const auto& cleared = bot_->clearedStages();
+        if (stageStats_) {
+            stageStats_->AfterFrame();
+        }
+        if (stageStats_ && cleared.size() > statsRecorded_) {
+            statsRecorded_ = cleared.size();
+            stageStats_->Record(statsRecorded_, cleared.back());
+        }
     }
 }
 
@@ -154,10 +172,22 @@ int Session::Finish(int framesRun) const {
 }
 
 int Session::HeadlessFrames() const {
-    return options_.frames.value_or(options_.autoplay ? AUTOPLAY_FRAME_BOUND : DEFAULT_HEADLESS_FRAMES);
+    if (options_.frames) {
+        return *options_.frames;
+    }
+    if (!options_.autoplay) {
+        return DEFAULT_HEADLESS_FRAMES;
+    }
+    const int64_t bound =
+        options_.stages ? *options_.stages * AUTOPLAY_FRAMES_PER_STAGE : AUTOPLAY_FRAME_BOUND;
+    return static_cast<int>(
+        std::min<int64_t>(std::max<int64_t>(bound, AUTOPLAY_FRAME_BOUND), std::numeric_limits<int>::max()));
 }
 
 size_t Session::StagesToClear() const {
+    if (options_.stages) {
+        return static_cast<size_t>(*options_.stages);
+    }
     return options_.stage.empty() ? build_.stageFiles.size() : 1;
 }
 

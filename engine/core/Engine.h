@@ -116,6 +116,9 @@ public:
     /// Every live component in creation order.
     std::vector<Component*> components() const;
     size_t ObjectCount() const { return objects_.size(); }
+    /// Live components, and destructions still waiting for their delay (what a long run must not pile up).
+    size_t ComponentCount() const { return components_.size(); }
+    size_t DelayedDestroyCount() const { return delayedDestroys_.size(); }
     std::vector<SceneObject*> RootObjectsOf(const Scene* scene) const;
 
     /// Components of type T on objects active in the hierarchy (or every one with `includeInactive`),

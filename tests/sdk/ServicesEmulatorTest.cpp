@@ -2,6 +2,7 @@
 
 #include "engine/serialize/JsonText.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -111,6 +112,32 @@ TEST(ServicesEmulatorFiles, ALineTornByACrashIsSkippedAndTheNextBatchStartsFresh
     Exchange(*host, Post(sdk::JoinUrl(emulator.url(), "events"), R"({"sdk":"s","events":[{"name":"new"}]})"));
     const HttpResponse all = Exchange(*host, Get(sdk::JoinUrl(emulator.url(), "events")));
     EXPECT_EQ(all.body, "{\"sdk\":\"s\",\"name\":\"kept\"}\n{\"sdk\":\"s\",\"name\":\"new\"}\n");
+}
+
+// A batch sent again is recognised by its ids; the ids kept for that are the latest few, so a long session
+// does not hold every id it ever stored.
+TEST(ServicesEmulatorFiles, ARecordSentAgainIsStoredOnceWhileItsIdIsAmongTheLatestRemembered) {
+    engine::test::TempFolder folder;
+    WriteFile(folder / "config.json", "{}");
+    ServicesConfigGuard guard;
+    sdk::ServicesEmulator emulator({.port = 0,
+                                    .configFile = folder / "config.json",
+                                    .dataFolder = folder / "services",
+                                    .rememberedIds = 2});
+    ASSERT_TRUE(emulator.Start());
+    auto host = CurlHost();
+    const auto send = [&](const char* id) {
+        return Exchange(*host,
+                        Post(sdk::JoinUrl(emulator.url(), "events"),
+                             fmt::format(R"({{"sdk":"s","events":[{{"name":"{}","id":"{}"}}]}})", id, id)))
+            .body;
+    };
+    for (const char* id : {"a", "b", "c"}) {
+        EXPECT_EQ(send(id), R"({"accepted":1})");
+    }
+    EXPECT_EQ(send("c"), R"({"accepted":1,"duplicates":1})");
+    EXPECT_EQ(send("b"), R"({"accepted":1,"duplicates":1})");
+    EXPECT_EQ(send("a"), R"({"accepted":1})") << "forgotten: stored again";
 }
 
 TEST_F(ServicesEmulatorTest, CrashReportsAreStoredAndFilteredByKind) {
