@@ -50,6 +50,7 @@ void ParticleSystem::Play(bool withChildren) {
         system->emitCarry_ = 0.0f;
         system->delayLeft_ = std::max(0.0f, system->main.startDelay);
         system->stopPending_ = false;
+        system->Wake();
     }
 }
 
@@ -78,6 +79,18 @@ void ParticleSystem::Clear(bool withChildren) {
 void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count; ++i) {
         EmitOne(0.0f);
+    }
+    if (count > 0) {
+        Wake();
+    }
+}
+
+void ParticleSystem::Wake() {
+    if (!registered_) {
+        return; // an unregistered system is looked at when it registers
+    }
+    if (auto* module = Engine::Current().GetModule<RenderModule>()) {
+        module->WakeParticleSystem(this);
     }
 }
 

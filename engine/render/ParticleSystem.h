@@ -6,6 +6,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/render/Material.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -165,13 +166,20 @@ public:
     // --- Simulation (the render module calls this each frame) ---
     /// Advances emission and particles by deltaTime seconds (before `main.simulationSpeed`).
     void Simulate(float deltaTime);
+    /// Stopped, without particles and without a stop action due: a step would change nothing until a
+    /// control call (Play, Emit) wakes it.
+    bool IsIdle() const { return state_ == State::Stopped && particles_.empty() && !stopPending_; }
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
 
 private:
+    friend class RenderModule;
     enum class State { Stopped, Emitting, Finishing };
+
+    /// Tells the render module that this system has something to simulate again.
+    void Wake();
 
     std::vector<ParticleSystem*> Family(bool withChildren, bool includeInactive);
     void EmitOne(float age);
@@ -186,6 +194,9 @@ private:
     bool stopPending_ = false;
     std::vector<Particle> particles_;
     Event<ParticleSystem*> stopped_;
+    // Kept by the render module: whether it holds this system, and the order it was registered in.
+    bool registered_ = false;
+    std::uint64_t registrationOrder_ = 0;
 };
 
 } // namespace engine

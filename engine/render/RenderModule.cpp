@@ -136,10 +136,28 @@ void RenderModule::RemoveCamera(Camera* camera) {
     RemoveFrom(cameras_, camera, false);
 }
 void RenderModule::AddParticleSystem(ParticleSystem* system) {
+    if (system->registered_) {
+        return;
+    }
     AddTo(particleSystems_, system);
+    system->registered_ = true;
+    system->registrationOrder_ = nextSystemOrder_++;
+    if (!system->IsIdle()) {
+        busySystems_.emplace(system->registrationOrder_, system);
+    }
 }
 void RenderModule::RemoveParticleSystem(ParticleSystem* system) {
+    if (!system->registered_) {
+        return;
+    }
     RemoveFrom(particleSystems_, system, walking_);
+    busySystems_.erase({system->registrationOrder_, system});
+    system->registered_ = false;
+}
+void RenderModule::WakeParticleSystem(ParticleSystem* system) {
+    if (system->registered_ && !system->IsIdle()) {
+        busySystems_.emplace(system->registrationOrder_, system);
+    }
 }
 void RenderModule::AddAnimator(Animator* animator) {
     AddTo(animators_, animator);
@@ -298,8 +316,10 @@ std::vector<RenderBatch> RenderModule::BuildDrawList(const Camera& camera) const
 
 std::vector<ParticleBatch> RenderModule::BuildParticleList(const Camera& camera) const {
     std::vector<std::pair<float, ParticleBatch>> sorted;
-    for (ParticleSystem* system : particleSystems_) {
-        if (system == nullptr || system->particleCount() == 0 || !OnMask(camera, *system)) {
+    // A system with particles is never idle, so the busy ones are all there is to draw, in the order of
+    // registration as the full list would give them.
+    for (const auto& [order, system] : busySystems_) {
+        if (system->particleCount() == 0 || !OnMask(camera, *system)) {
             continue;
         }
         ParticleBatch batch;
@@ -341,12 +361,15 @@ void RenderModule::PostRoutines() {
             animator->Advance(scaled);
         }
     }
-    const size_t systemCount = particleSystems_.size();
-    for (size_t i = 0; i < systemCount; ++i) {
-        ParticleSystem* system = particleSystems_[i];
-        if (system == nullptr) {
-            continue;
-        }
+    // Only busy systems are stepped, in registration order as the full list would step them. Careful: a
+    // step may run stop actions that wake, disable or destroy any system, so the walk finds its place again
+    // by key after each step. A system woken ahead of the walk's place is stepped in this walk, one
+    // registered during it from the next frame on.
+    const std::uint64_t registeredBefore = nextSystemOrder_;
+    auto at = busySystems_.begin();
+    while (at != busySystems_.end() && at->first < registeredBefore) {
+        const auto key = *at;
+        ParticleSystem* system = key.second;
         // A failing stop handler costs that system's step, never the frame.
         try {
             system->Simulate(system->main.useUnscaledTime ? unscaled : scaled);
@@ -355,6 +378,11 @@ void RenderModule::PostRoutines() {
         } catch (...) {
             Log::Error("ParticleSystem on '{}' failed with an unknown exception", system->name());
         }
+        // Still in the set means still registered, hence alive.
+        if (auto still = busySystems_.find(key); still != busySystems_.end() && system->IsIdle()) {
+            busySystems_.erase(still);
+        }
+        at = busySystems_.upper_bound(key);
     }
 }
 

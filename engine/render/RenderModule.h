@@ -7,11 +7,13 @@
 #include "engine/render/Shader.h"
 #include "engine/render/ShaderProperties.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -66,6 +68,8 @@ public:
     void RemoveCamera(Camera* camera);
     void AddParticleSystem(ParticleSystem* system);
     void RemoveParticleSystem(ParticleSystem* system);
+    /// A registered system that was idle has something to simulate (its Play or Emit calls this).
+    void WakeParticleSystem(ParticleSystem* system);
     void AddAnimator(Animator* animator);
     void RemoveAnimator(Animator* animator);
 
@@ -112,6 +116,10 @@ private:
     std::vector<MeshRenderer*> renderers_;
     std::vector<Camera*> cameras_;
     std::vector<ParticleSystem*> particleSystems_;
+    // The registered systems that are not idle, by registration order: only these are stepped and drawn.
+    // A city holds a dust system per breakable, nearly all of them idle at any time.
+    std::set<std::pair<std::uint64_t, ParticleSystem*>> busySystems_;
+    std::uint64_t nextSystemOrder_ = 0;
     std::vector<Animator*> animators_;
     std::map<std::string, std::shared_ptr<const Shader>, std::less<>> shaders_;
     ShaderPropertySet globals_;
