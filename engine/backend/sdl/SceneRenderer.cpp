@@ -231,6 +231,7 @@ void SceneRenderer::CollectRuns(RenderModule& module, const std::vector<RenderBa
         GLuint texture = 0;
         bool mirrored = false;
         bool outlined = false;
+        float depth = 0;
     };
     // Opaque draws of one render queue gather across materials: the toon shader takes every material
     // value per instance, so only the mesh, the texture and the winding part them. A city gives each
@@ -269,6 +270,14 @@ void SceneRenderer::CollectRuns(RenderModule& module, const std::vector<RenderBa
         }
     };
     const auto flushGroups = [&] {
+        // Nearest first, so that the depth test turns away the hidden fragments before they are shaded.
+        for (Group& group : groups) {
+            std::stable_sort(group.members.begin(), group.members.end(),
+                             [](const Pending& a, const Pending& b) { return a.depth < b.depth; });
+        }
+        std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+            return a.members.front().depth < b.members.front().depth;
+        });
         for (const Group& group : groups) {
             for (const Pending& p : group.members) {
                 append(group.mesh, p, false);
@@ -307,6 +316,7 @@ void SceneRenderer::CollectRuns(RenderModule& module, const std::vector<RenderBa
             p.texture = textures_.Get(values.texture);
             p.mirrored = IsMirrored(item.localToWorld);
             p.outlined = values.outlineThickness > 0 && p.data.outline[3] > 0;
+            p.depth = item.depth;
             if (batch.transparent) {
                 append(mesh, p, true);
                 continue;
