@@ -31,10 +31,16 @@ struct Options {
     std::string screenshot;
     /// Development: hold a finger on the play area from the start (the level starts and the car drives).
     bool devHold = false;
+    /// Development: open the settings popup once the first stage is ready (for a look at it).
+    bool devSettings = false;
     /// Development: seconds between automatic knock-downs of breakables beside the road (0: none).
     float devDemolish = 0;
     /// The autoplay bot plays instead of the player.
     bool autoplay = false;
+    /// The bot's trace: a CSV file with one row per simulated second of play (with --autoplay only).
+    std::string trace;
+    /// The bot claims every offer and popup reward it can (watching rewarded ads to their end).
+    bool botOffers = false;
     /// Nothing was given on the command line (a run without a display then lets the bot play).
     bool noArguments = false;
     /// Frame-rate cap of a window run; unset paces by the display, 0 lifts the cap.
@@ -46,6 +52,11 @@ struct Options {
     std::string permission;
     /// Who serves the ads: "mediation" (the mediation SDK's stand-in) or "test" (AdTestIntegration).
     std::string ads = "mediation";
+    /// The store-review service's answer: "ok", "error" (the request fails with an error code) or "ask"
+    /// (the review sheet shows until tapped); unset: "ask" in a window, "ok" headless.
+    std::string review;
+    /// A phone's safe area to simulate: "TOP,BOTTOM" pixels or a named shape ("notch"); empty: none.
+    std::string safeArea;
 };
 
 /// Parses argv. Returns the options, or an exit code when the program should stop: 0 after --help,

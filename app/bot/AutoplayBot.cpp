@@ -25,6 +25,8 @@
 #include "game/grid/GridManager.h"
 #include "game/roads/PathManager.h"
 #include "game/roads/RoadManager.h"
+#include "game/settings/RateUsPopUp.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/upgrades/AddButtonManager.h"
 #include "game/upgrades/CapacityButtonManager.h"
 #include "game/upgrades/MergeButtonManager.h"
@@ -32,6 +34,7 @@
 #include "sdk/ads/MediationSdk.h"
 #include "sdk/ads/TestAdViews.h"
 #include "sdk/platform/NotificationPermission.h"
+#include "sdk/platform/StoreReview.h"
 
 #include <fmt/format.h>
 
@@ -154,8 +157,13 @@ struct AutoplayBot::StageState {
     int32_t destroyed = 0;
     int32_t stationStops = 0;
     int32_t upgradesBought = 0;
+    int32_t offersTaken = 0;
+    int32_t buffsUsed = 0;
     bool subscribed = false;
     bool summarised = false;
+    /// The first-play tutorial ran in this stage, and when it ended.
+    bool tutorialRan = false;
+    std::optional<double> tutorialEndedAt;
 
     // Its subscriptions to the stage's events, taken back when it goes before the stage does (the bot
     // dropped while a stage is still loaded).
@@ -199,6 +207,8 @@ void AutoplayBot::OnSceneOpened(int buildIndex, const std::string& name) {
     tapPoint_.reset();
     phase_ = Phase::WaitForStage;
     leftStation_ = true;
+    passNoted_ = false;
+    pileAtLastPass_ = -1;
     phaseFrames_ = 0;
     stage_ = std::make_unique<StageState>();
     stage_->buildIndex = buildIndex;
@@ -227,6 +237,8 @@ bool AutoplayBot::StageIsReady() const {
 }
 
 void AutoplayBot::AfterFrame() {
+    // First: a row per second also while a tap or an ad holds the bot's turn.
+    WriteTrace();
     ++phaseFrames_;
     if (tapPoint_) {
         // The press went down last frame; release it where it landed so the button takes the click.
@@ -236,7 +248,7 @@ void AutoplayBot::AfterFrame() {
         }
         return;
     }
-    if (AnswerPermissionDialog() || WatchAd()) {
+    if (AnswerPermissionDialog() || AnswerRateUs() || WatchAd()) {
         return;
     }
     WatchStage();
@@ -274,6 +286,25 @@ bool AutoplayBot::AnswerPermissionDialog() {
     return true;
 }
 
+bool AutoplayBot::AnswerRateUs() {
+    // The review sheet takes every touch while it shows: the bot rates.
+    if (const std::optional<Vector2> submit = TapPointOf(sdk::StoreReview::SheetButton(true))) {
+        LiftFinger();
+        Tap(*submit);
+        return true;
+    }
+    const game::RateUsPopUp* popup = game::RateUsPopUp::instance.Get();
+    if (popup == nullptr || !popup->isShown) {
+        return false;
+    }
+    LiftFinger();
+    // Once tapped the button stays off while the review runs; the popup closes by itself.
+    if (const std::optional<Vector2> rate = TapPointOf(popup->rateUsButton.Get())) {
+        Tap(*rate);
+    }
+    return true;
+}
+
 void AutoplayBot::WatchStage() {
     // The entry scene has nothing to play; a stage opened outside the build list has index -1.
     if (!stage_ || stage_->buildIndex == 0) {
@@ -291,6 +322,12 @@ void AutoplayBot::WatchStage() {
             &state->exchange->sceneObject(), [state](int32_t gold) { state->goldEarned += gold; });
         state->destroyedBreakables = state->grid->BreakableObjectDestroyedEvent.Subscribe(
             [state](game::GridCell*) { ++state->destroyed; });
+    }
+    if (const game::TutorialManager* tutorial = game::TutorialManager::instance.Get();
+        tutorial != nullptr && tutorial->isRunning()) {
+        stage_->tutorialRan = true;
+    } else if (stage_->tutorialRan && !stage_->tutorialEndedAt && game::TutorialManager::IsTutorialEnded()) {
+        stage_->tutorialEndedAt = engine::Time::timeAsDouble();
     }
     const game::GameManager* game = game::GameManager::instance.Get();
     if (phase_ != Phase::StageEnded && phase_ != Phase::WaitForStage && game != nullptr &&
@@ -310,6 +347,11 @@ bool AutoplayBot::WantsToUnload() const {
     const int32_t count = pile->GetStackElementCount();
     if (count == 0) {
         return false;
+    }
+    // The tutorial's station step asks for a stop with whatever the pile holds.
+    if (const game::TutorialManager* tutorial = game::TutorialManager::instance.Get();
+        tutorial != nullptr && tutorial->isRunning() && tutorial->tutorialIndex == 2) {
+        return true;
     }
     const game::StackController* stack = pile->stackController();
     const int32_t capacity = stack != nullptr ? std::max(1, stack->maxStackCount) : 1;
@@ -350,9 +392,24 @@ void AutoplayBot::Drive() {
     // The station serves one stop until the car has left it with pieces on the pile.
     if (distance >= LEAVE_DISTANCE) {
         leftStation_ = true;
+        passNoted_ = false;
     }
-    if (leftStation_ && distance < STOP_DISTANCE && WantsToUnload()) {
+    if (!leftStation_ || distance >= STOP_DISTANCE) {
+        return;
+    }
+    // A pile that has not grown over a whole lap will not grow by waiting: a sparse city can leave the
+    // car circling with a few pieces for ever. Each pass is compared with the one before, once.
+    bool stalled = false;
+    if (!passNoted_) {
+        passNoted_ = true;
+        const game::CollectableHandler* carried = CarPile();
+        const int32_t count = carried != nullptr ? carried->GetStackElementCount() : 0;
+        stalled = count > 0 && count == pileAtLastPass_;
+        pileAtLastPass_ = count;
+    }
+    if (stalled || WantsToUnload()) {
         leftStation_ = false;
+        pileAtLastPass_ = -1;
         const game::CollectableHandler* pile = CarPile();
         const game::StackController* stack = pile != nullptr ? pile->stackController() : nullptr;
         pileWasFullAtLastStop_ = stack != nullptr && pile->GetStackElementCount() >= stack->maxStackCount;
@@ -414,20 +471,33 @@ void AutoplayBot::StageEnded() {
         summary.goldEarned = stage_->goldEarned;
         summary.stationStops = stage_->stationStops;
         summary.upgradesBought = stage_->upgradesBought;
+        summary.offersTaken = stage_->offersTaken;
+        summary.buffsUsed = stage_->buffsUsed;
+        if (stage_->tutorialEndedAt) {
+            summary.tutorialSeconds = *stage_->tutorialEndedAt - stage_->openedAt;
+        }
         if (const game::CarController* car = game::CarController::instance.Get()) {
             summary.carParts = static_cast<int32_t>(car->GetCarParts().size());
             summary.topLevel = car->GetMaxMergeableCarPartLevel();
         }
         cleared_.push_back(summary);
         if (options_.out != nullptr) {
+            std::string tutorial;
+            if (summary.tutorialSeconds) {
+                const int seconds = static_cast<int>(*summary.tutorialSeconds);
+                tutorial = fmt::format(", tutorial done after {:.0f} s ({}:{:02})", *summary.tutorialSeconds,
+                                       seconds / 60, seconds % 60);
+            }
             *options_.out << fmt::format(
                 "[bot] {} cleared in {:.0f} s ({}:{:02}): {} breakables destroyed, {} gold "
                 "earned, "
-                "{} parts, top level {}, {} station stops, {} upgrades bought\n",
+                "{} parts, top level {}, {} station stops, {} upgrades bought, {} offers taken, {} buffs "
+                "used{}\n",
                 StageLabel(summary.buildIndex, summary.name), summary.seconds,
                 static_cast<int>(summary.seconds) / 60, static_cast<int>(summary.seconds) % 60,
                 summary.destroyedBreakables, summary.goldEarned, summary.carParts, summary.topLevel,
-                summary.stationStops, summary.upgradesBought);
+                summary.stationStops, summary.upgradesBought, summary.offersTaken, summary.buffsUsed,
+                tutorial);
             options_.out->flush();
         }
     }
@@ -445,6 +515,39 @@ void AutoplayBot::StageEnded() {
     }
 }
 
+namespace {
+
+/// What the progress lines and the trace show of the stage being played.
+struct StageReading {
+    int32_t ringsCleared = 0;
+    int32_t rings = 0;
+    size_t road = 0;
+    int32_t gold = 0;
+    int32_t parts = 0;
+    int32_t topLevel = 0;
+    int32_t pile = 0;
+    int32_t capacity = 0;
+};
+
+StageReading ReadStage(const game::GridManager& grid) {
+    StageReading reading;
+    reading.ringsCleared = grid.lastFinishedLayerNo();
+    reading.rings = std::max(0, (grid.totalGridSize() - grid.centerGridSize()) / 2);
+    reading.road = game::PathManager::instance ? game::PathManager::instance->path().size() : 0;
+    reading.gold = Gold();
+    if (const game::CarController* car = game::CarController::instance.Get()) {
+        reading.parts = static_cast<int32_t>(car->GetCarParts().size());
+        reading.topLevel = car->GetMaxMergeableCarPartLevel();
+    }
+    if (const game::CollectableHandler* pile = CarPile()) {
+        reading.pile = pile->GetStackElementCount();
+        reading.capacity = pile->stackController() != nullptr ? pile->stackController()->maxStackCount : 0;
+    }
+    return reading;
+}
+
+} // namespace
+
 void AutoplayBot::PrintProgress() {
     if (options_.out == nullptr || engine::Time::timeAsDouble() + 1e-9 < nextProgress_) {
         return;
@@ -453,26 +556,53 @@ void AutoplayBot::PrintProgress() {
     if (!stage_ || stage_->buildIndex == 0 || !game::GridManager::instance) {
         return;
     }
-    const game::GridManager& grid = *game::GridManager::instance;
-    const int32_t rings = std::max(0, (grid.totalGridSize() - grid.centerGridSize()) / 2);
-    const size_t road = game::PathManager::instance ? game::PathManager::instance->path().size() : 0;
-    int32_t parts = 0;
-    int32_t top = 0;
-    if (const game::CarController* car = game::CarController::instance.Get()) {
-        parts = static_cast<int32_t>(car->GetCarParts().size());
-        top = car->GetMaxMergeableCarPartLevel();
-    }
-    int32_t pileCount = 0;
-    int32_t capacity = 0;
-    if (const game::CollectableHandler* pile = CarPile()) {
-        pileCount = pile->GetStackElementCount();
-        capacity = pile->stackController() != nullptr ? pile->stackController()->maxStackCount : 0;
-    }
+    const StageReading r = ReadStage(*game::GridManager::instance);
     *options_.out << fmt::format(
         "[bot] t={:.0f}s {}: rings {}/{}, road {}, gold {}, parts {} (top level {}), pile {}/{}\n",
-        engine::Time::timeAsDouble(), StageLabel(stage_->buildIndex, stage_->name),
-        grid.lastFinishedLayerNo(), rings, road, Gold(), parts, top, pileCount, capacity);
+        engine::Time::timeAsDouble(), StageLabel(stage_->buildIndex, stage_->name), r.ringsCleared, r.rings,
+        r.road, r.gold, r.parts, r.topLevel, r.pile, r.capacity);
     options_.out->flush();
+}
+
+void AutoplayBot::WriteTrace() {
+    if (options_.trace == nullptr) {
+        return;
+    }
+    if (!traceHeaderWritten_) {
+        traceHeaderWritten_ = true;
+        *options_.trace << "stage,name,time_in_stage,gold,gold_earned,rings_cleared,rings,road_length,parts,"
+                           "top_level,pile,capacity,purchases,offers_taken,buffs_used\n";
+    }
+    const double now = engine::Time::timeAsDouble();
+    if (now + 1e-9 < nextTrace_) {
+        return;
+    }
+    nextTrace_ = std::floor(now + 1e-9) + 1;
+    if (!stage_ || stage_->buildIndex == 0 || phase_ == Phase::WaitForStage || !game::GridManager::instance) {
+        return;
+    }
+    const StageReading r = ReadStage(*game::GridManager::instance);
+    // The name is quoted: a stage's name may hold a comma.
+    std::string name = stage_->name;
+    for (size_t at = name.find('"'); at != std::string::npos; at = name.find('"', at + 2)) {
+        name.insert(at, 1, '"');
+    }
+    *options_.trace << fmt::format(
+        "{},\"{}\",{:.0f},{},{},{},{},{},{},{},{},{},{},{},{}\n", stage_->buildIndex, name,
+        now - stage_->openedAt, r.gold, stage_->goldEarned, r.ringsCleared, r.rings, r.road, r.parts,
+        r.topLevel, r.pile, r.capacity, stage_->upgradesBought, stage_->offersTaken, stage_->buffsUsed);
+}
+
+void AutoplayBot::NoteOfferTaken() {
+    if (stage_) {
+        ++stage_->offersTaken;
+    }
+}
+
+void AutoplayBot::NoteBuffUsed() {
+    if (stage_) {
+        ++stage_->buffsUsed;
+    }
 }
 
 // --- Inputs ---
@@ -507,6 +637,10 @@ std::optional<int32_t> AutoplayBot::PriceOf(Upgrade upgrade) const {
     const game::CarController* car = game::CarController::instance.Get();
     const UpgradeControl& control = ControlOf(upgrade);
     if (car == nullptr || !control.possible(*car)) {
+        return std::nullopt;
+    }
+    // A button the tutorial holds cannot be bought now, whatever the gold.
+    if (const engine::Button* button = control.button(); button != nullptr && !button->IsInteractable()) {
         return std::nullopt;
     }
     return control.price();

@@ -31,6 +31,11 @@ struct StageSummary {
     /// Stops at the station with a pile, and upgrades bought, in this stage.
     int32_t stationStops = 0;
     int32_t upgradesBought = 0;
+    /// Offers and popup rewards claimed, and temporary buffs claimed, in this stage.
+    int32_t offersTaken = 0;
+    int32_t buffsUsed = 0;
+    /// Simulated seconds from the stage opening to the end of the first-play tutorial, when it ran here.
+    std::optional<double> tutorialSeconds;
 };
 
 /// A stand-in for the player. It looks at the game after each frame and answers only with the player's
@@ -46,6 +51,12 @@ public:
         std::ostream* out = nullptr;
         /// Simulated seconds between two progress lines.
         double progressInterval = 10;
+        /// Where the trace goes: a CSV header, then one row per simulated second of a stage; none writes
+        /// nothing.
+        std::ostream* trace = nullptr;
+        /// Claim every offer and popup reward (by ticket or a rewarded ad watched to its end); off: close
+        /// them unclaimed.
+        bool takeOffers = false;
     };
 
     explicit AutoplayBot(Options options);
@@ -75,6 +86,9 @@ private:
     bool StageIsReady() const;
     /// Taps "Allow" when the notification-permission dialog shows; true when it did.
     bool AnswerPermissionDialog();
+    /// While the rate-us popup shows: the finger lifted, its button tapped, then the review sheet's
+    /// "Submit". True while the popup or the sheet is up.
+    bool AnswerRateUs();
     /// While a full-screen ad is up: the finger lifted, the ad closed by its button once it has played to
     /// its end. True while there is one.
     bool WatchAd();
@@ -84,6 +98,8 @@ private:
     void Shop();
     void StageEnded();
     void PrintProgress();
+    /// One trace row per simulated second while a stage is played.
+    void WriteTrace();
 
     void HoldFinger();
     void LiftFinger();
@@ -97,6 +113,9 @@ private:
     std::optional<int32_t> PriceOf(Upgrade upgrade) const;
     bool PressUpgrade(Upgrade upgrade);
     bool WantsToUnload() const;
+    /// Counts a claimed offer or popup reward, and a claimed temporary buff, in the stage's summary.
+    void NoteOfferTaken();
+    void NoteBuffUsed();
 
     Options options_;
     Phase phase_ = Phase::WaitForStage;
@@ -107,10 +126,16 @@ private:
     int tapFrames_ = 0;
     int phaseFrames_ = 0;
     double nextProgress_ = 0;
+    double nextTrace_ = 1;
+    bool traceHeaderWritten_ = false;
     int32_t stationStops_ = 0;
     int32_t upgradesBought_ = 0;
     bool pileWasFullAtLastStop_ = false;
     bool leftStation_ = true;
+    /// The pile's size when the car last passed the station without stopping; -1 after a stop.
+    int32_t pileAtLastPass_ = -1;
+    /// This pass of the station has been compared with the last one.
+    bool passNoted_ = false;
     std::optional<int32_t> goldBeforeTap_;
     int missedTaps_ = 0;
     double shoppingPausedUntil_ = 0;
