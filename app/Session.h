@@ -10,13 +10,10 @@
 #include <string>
 #include <vector>
 
-namespace sdk {
-class ServicesSession;
-}
-
 namespace app {
 
 class AutoplayBot;
+class ServicesHandle;
 class StatusReporter;
 
 /// One run of the game, whichever host drives its frames: what it plays, the first scene it opens, and
@@ -74,7 +71,7 @@ private:
     bool loaded_ = false;
 
     /// The online services of the run (the embedded emulator, or where they are), open from Load on.
-    std::unique_ptr<sdk::ServicesSession> services_;
+    std::unique_ptr<ServicesHandle> services_;
     std::unique_ptr<StatusReporter> reporter_;
     std::unique_ptr<AutoplayBot> bot_;
     /// The bot's trace file, open while the run goes (--trace).

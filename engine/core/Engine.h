@@ -232,6 +232,9 @@ private:
     uint64_t hookListInsertions_ = 0;
     bool componentsDirty_ = false; // a hook list holds a component that left it
     bool componentsDied_ = false;  // components_ holds a destroyed component
+    // Serials of the components destroyed since the last compaction, so that a few can be taken out of
+    // components_ by a search instead of a visit of every component.
+    std::vector<uint64_t> diedSerials_;
     // Destroyed objects and components wait here until the lists that point at them are compacted.
     std::vector<std::unique_ptr<SceneObject>> objectGraveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;

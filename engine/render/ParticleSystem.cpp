@@ -54,6 +54,14 @@ void ParticleSystem::Play(bool withChildren) {
     }
 }
 
+void ParticleSystem::Wake() {
+    if (registered_ && !live_) {
+        if (auto* module = Engine::Current().GetModule<RenderModule>()) {
+            module->WakeParticleSystem(this);
+        }
+    }
+}
+
 void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior) {
     for (ParticleSystem* system : Family(withChildren, true)) {
         if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) {
@@ -79,18 +87,6 @@ void ParticleSystem::Clear(bool withChildren) {
 void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count; ++i) {
         EmitOne(0.0f);
-    }
-    if (count > 0) {
-        Wake();
-    }
-}
-
-void ParticleSystem::Wake() {
-    if (!registered_) {
-        return; // an unregistered system is looked at when it registers
-    }
-    if (auto* module = Engine::Current().GetModule<RenderModule>()) {
-        module->WakeParticleSystem(this);
     }
 }
 
@@ -236,6 +232,7 @@ void ParticleSystem::EmitOne(float age) {
     particle.position = position + particle.velocity * age;
     if (particle.remainingLifetime > 0.0f) {
         particles_.push_back(particle);
+        Wake();
     }
 }
 

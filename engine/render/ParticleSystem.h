@@ -6,7 +6,6 @@
 #include "engine/math/Vector3.h"
 #include "engine/render/Material.h"
 
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -166,26 +165,30 @@ public:
     // --- Simulation (the render module calls this each frame) ---
     /// Advances emission and particles by deltaTime seconds (before `main.simulationSpeed`).
     void Simulate(float deltaTime);
-    /// Stopped, without particles and without a stop action due: a step would change nothing until a
-    /// control call (Play, Emit) wakes it.
-    bool IsIdle() const { return state_ == State::Stopped && particles_.empty() && !stopPending_; }
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
 
 private:
-    friend class RenderModule;
     enum class State { Stopped, Emitting, Finishing };
-
-    /// Tells the render module that this system has something to simulate again.
-    void Wake();
 
     std::vector<ParticleSystem*> Family(bool withChildren, bool includeInactive);
     void EmitOne(float age);
     void EmitBetween(float from, float to);
     void EnterStopped();
     void RunStopAction();
+
+    /// Nothing to step: stopped, no particles, no stop action due.
+    bool IsIdle() const { return state_ == State::Stopped && particles_.empty() && !stopPending_; }
+    /// Tells the render module that this system has work, when it is registered and not yet stepped.
+    void Wake();
+
+    friend class RenderModule;
+    // The render module's bookkeeping: registered (enabled), stepped each frame, registration order.
+    bool registered_ = false;
+    bool live_ = false;
+    uint64_t simOrder_ = 0;
 
     State state_ = State::Stopped;
     float time_ = 0.0f;
@@ -194,9 +197,6 @@ private:
     bool stopPending_ = false;
     std::vector<Particle> particles_;
     Event<ParticleSystem*> stopped_;
-    // Kept by the render module: whether it holds this system, and the order it was registered in.
-    bool registered_ = false;
-    std::uint64_t registrationOrder_ = 0;
 };
 
 } // namespace engine

@@ -136,27 +136,44 @@ void RenderModule::RemoveCamera(Camera* camera) {
     RemoveFrom(cameras_, camera, false);
 }
 void RenderModule::AddParticleSystem(ParticleSystem* system) {
-    if (system->registered_) {
+    if (system == nullptr || system->registered_) {
         return;
     }
-    AddTo(particleSystems_, system);
+    particleSystems_.push_back(system);
     system->registered_ = true;
-    system->registrationOrder_ = nextSystemOrder_++;
+    system->simOrder_ = nextSimOrder_++;
     if (!system->IsIdle()) {
-        busySystems_.emplace(system->registrationOrder_, system);
+        WakeParticleSystem(system);
     }
 }
 void RenderModule::RemoveParticleSystem(ParticleSystem* system) {
-    if (!system->registered_) {
+    if (system == nullptr || !system->registered_) {
         return;
     }
     RemoveFrom(particleSystems_, system, walking_);
-    busySystems_.erase({system->registrationOrder_, system});
     system->registered_ = false;
+    if (system->live_) {
+        system->live_ = false;
+        RemoveFrom(liveSystems_, system, walking_);
+    }
 }
 void RenderModule::WakeParticleSystem(ParticleSystem* system) {
-    if (system->registered_ && !system->IsIdle()) {
-        busySystems_.emplace(system->registrationOrder_, system);
+    if (system == nullptr || !system->registered_ || system->live_) {
+        return;
+    }
+    system->live_ = true;
+    // In registration order, as the full list is; the few live systems make a linear search cheap.
+    size_t at = liveSystems_.size();
+    for (size_t i = 0; i < liveSystems_.size(); ++i) {
+        if (liveSystems_[i] != nullptr && liveSystems_[i]->simOrder_ > system->simOrder_) {
+            at = i;
+            break;
+        }
+    }
+    liveSystems_.insert(liveSystems_.begin() + static_cast<std::ptrdiff_t>(at), system);
+    // Woken during the step behind the system being stepped: the step's place moves with the entries.
+    if (walking_ && at <= liveWalkIndex_) {
+        ++liveWalkIndex_;
     }
 }
 void RenderModule::AddAnimator(Animator* animator) {
@@ -316,10 +333,8 @@ std::vector<RenderBatch> RenderModule::BuildDrawList(const Camera& camera) const
 
 std::vector<ParticleBatch> RenderModule::BuildParticleList(const Camera& camera) const {
     std::vector<std::pair<float, ParticleBatch>> sorted;
-    // A system with particles is never idle, so the busy ones are all there is to draw, in the order of
-    // registration as the full list would give them.
-    for (const auto& [order, system] : busySystems_) {
-        if (system->particleCount() == 0 || !OnMask(camera, *system)) {
+    for (ParticleSystem* system : particleSystems_) {
+        if (system == nullptr || system->particleCount() == 0 || !OnMask(camera, *system)) {
             continue;
         }
         ParticleBatch batch;
@@ -350,6 +365,16 @@ void RenderModule::PostRoutines() {
             module->walking_ = false;
             Compact(module->animators_);
             Compact(module->particleSystems_);
+            std::erase_if(module->liveSystems_, [](ParticleSystem* system) {
+                if (system == nullptr) {
+                    return true;
+                }
+                if (system->IsIdle()) {
+                    system->live_ = false;
+                    return true;
+                }
+                return false;
+            });
         }
     } guard{this};
 
@@ -361,15 +386,17 @@ void RenderModule::PostRoutines() {
             animator->Advance(scaled);
         }
     }
-    // Only busy systems are stepped, in registration order as the full list would step them. Careful: a
-    // step may run stop actions that wake, disable or destroy any system, so the walk finds its place again
-    // by key after each step. A system woken ahead of the walk's place is stepped in this walk, one
-    // registered during it from the next frame on.
-    const std::uint64_t registeredBefore = nextSystemOrder_;
-    auto at = busySystems_.begin();
-    while (at != busySystems_.end() && at->first < registeredBefore) {
-        const auto key = *at;
-        ParticleSystem* system = key.second;
+    // Only systems registered before the step are stepped in it (registration order is step order); an
+    // idle one would return at once, so only the live ones are visited.
+    const uint64_t stepLimit = nextSimOrder_;
+    for (liveWalkIndex_ = 0; liveWalkIndex_ < liveSystems_.size(); ++liveWalkIndex_) {
+        ParticleSystem* system = liveSystems_[liveWalkIndex_];
+        if (system == nullptr) {
+            continue;
+        }
+        if (system->simOrder_ >= stepLimit) {
+            break;
+        }
         // A failing stop handler costs that system's step, never the frame.
         try {
             system->Simulate(system->main.useUnscaledTime ? unscaled : scaled);
@@ -378,11 +405,6 @@ void RenderModule::PostRoutines() {
         } catch (...) {
             Log::Error("ParticleSystem on '{}' failed with an unknown exception", system->name());
         }
-        // Still in the set means still registered, hence alive.
-        if (auto still = busySystems_.find(key); still != busySystems_.end() && system->IsIdle()) {
-            busySystems_.erase(still);
-        }
-        at = busySystems_.upper_bound(key);
     }
 }
 

@@ -7,13 +7,11 @@
 #include "engine/render/Shader.h"
 #include "engine/render/ShaderProperties.h"
 
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace engine {
@@ -68,7 +66,7 @@ public:
     void RemoveCamera(Camera* camera);
     void AddParticleSystem(ParticleSystem* system);
     void RemoveParticleSystem(ParticleSystem* system);
-    /// A registered system that was idle has something to simulate (its Play or Emit calls this).
+    /// A registered system that has work again (it plays, or has particles) is stepped from now on.
     void WakeParticleSystem(ParticleSystem* system);
     void AddAnimator(Animator* animator);
     void RemoveAnimator(Animator* animator);
@@ -116,10 +114,12 @@ private:
     std::vector<MeshRenderer*> renderers_;
     std::vector<Camera*> cameras_;
     std::vector<ParticleSystem*> particleSystems_;
-    // The registered systems that are not idle, by registration order: only these are stepped and drawn.
-    // A city holds a dust system per breakable, nearly all of them idle at any time.
-    std::set<std::pair<std::uint64_t, ParticleSystem*>> busySystems_;
-    std::uint64_t nextSystemOrder_ = 0;
+    // The registered systems that may have work (emitting, particles alive or a stop action due), in
+    // registration order; the frame step visits only these, not the thousands waiting for a hit. A
+    // system that leaves during the step reads as null until the step ends.
+    std::vector<ParticleSystem*> liveSystems_;
+    uint64_t nextSimOrder_ = 0;
+    size_t liveWalkIndex_ = 0;
     std::vector<Animator*> animators_;
     std::map<std::string, std::shared_ptr<const Shader>, std::less<>> shaders_;
     ShaderPropertySet globals_;

@@ -133,8 +133,8 @@ TEST_F(ParticleSystemTest, SystemsWokenByAStopHandlerStepInRegistrationOrder) {
     before->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
     after->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
     host.Step(); // their stop actions run; both are idle from here on
-    ASSERT_TRUE(before->IsIdle());
-    ASSERT_TRUE(after->IsIdle());
+    ASSERT_FALSE(before->isPlaying());
+    ASSERT_FALSE(after->isPlaying());
 
     stopping->main.stopAction = ParticleSystemStopAction::Callback;
     stopping->stopped().Subscribe([&](ParticleSystem*) {
@@ -148,13 +148,49 @@ TEST_F(ParticleSystemTest, SystemsWokenByAStopHandlerStepInRegistrationOrder) {
     EXPECT_EQ(before->particleCount(), 0);
     host.Step();
     EXPECT_EQ(before->particleCount(), 10);
-    EXPECT_TRUE(stopping->IsIdle());
+    EXPECT_FALSE(stopping->isPlaying());
 
     // Emitting by hand wakes an idle system as well: its particles age.
     stopping->Emit(3);
     const float lifetime = stopping->particles().front().remainingLifetime;
     host.Step();
     EXPECT_LT(stopping->particles().front().remainingLifetime, lifetime);
+}
+
+TEST_F(ParticleSystemTest, OnlySystemsWithWorkAreSteppedAndAlwaysInTheOrderTheyWereEnabled) {
+    // Idle systems are left out of the frame step; those woken (in any order) are stepped in the order
+    // they were enabled, so what they draw from the random source and when their stop actions run
+    // does not depend on which was woken first.
+    std::vector<std::string> stops;
+    std::vector<ParticleSystem*> systems;
+    for (const char* name : {"A", "B", "C", "Idle"}) {
+        ParticleSystem* system = MakeBurst(name); // plays on awake: stopped at once, it is idle
+        system->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+        system->main.stopAction = ParticleSystemStopAction::Callback;
+        system->stopped().Subscribe([&stops](ParticleSystem* stopped) { stops.push_back(stopped->name()); });
+        systems.push_back(system);
+    }
+    host.Step();
+    stops.clear();
+    const float idleTime = systems[3]->time();
+    for (const int i : {2, 0, 1}) {
+        systems[static_cast<size_t>(i)]->Play();
+    }
+    host.Step();
+    for (const int i : {2, 0, 1}) {
+        EXPECT_GT(systems[static_cast<size_t>(i)]->particleCount(), 0);
+        systems[static_cast<size_t>(i)]->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+    }
+    host.Step();
+    EXPECT_EQ(stops, (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(systems[3]->time(), idleTime);
+    EXPECT_EQ(systems[3]->particleCount(), 0);
+    // Stopped, they are idle again, and a burst wakes one as a Play does.
+    host.Step();
+    systems[1]->Emit(3);
+    EXPECT_EQ(systems[1]->particleCount(), 3);
+    host.StepSeconds(1);
+    EXPECT_EQ(systems[1]->particleCount(), 0);
 }
 
 TEST_F(ParticleSystemTest, StopActionsDisableOrDestroyTheObject) {
