@@ -1,5 +1,9 @@
 #include "engine/files/WriteBehindFileSystem.h"
 
+#include "engine/backend/HeadlessHost.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+
 #include "engine/files/DataFolder.h"
 #include "engine/files/FaultInjectingFileSystem.h"
 #include "engine/files/RealFileSystem.h"
@@ -154,6 +158,33 @@ TEST_F(WriteBehindFileSystemTest, FlushingOnDestructionPutsEveryQueuedTextOnTheD
     files.reset();
     for (int i = 45; i < 50; ++i) {
         EXPECT_EQ(disk.ReadAllText(PathOf("f" + std::to_string(i % 5))), "text " + std::to_string(i));
+    }
+}
+
+// Saves a batch of records when the app is suspended, as the level-progress saver does.
+class PauseSaver : public Component {
+public:
+    std::string folder;
+
+protected:
+    void OnApplicationPause(bool paused) override {
+        for (int i = 0; paused && i < 40; ++i) {
+            Engine::Current().files().WriteAllText(JoinPath(folder, "r" + std::to_string(i)), "record");
+        }
+    }
+};
+
+TEST(WriteBehindHost, WhatThePauseHandlersSaveIsOnTheDiskWhenThePausedFrameGoesOn) {
+    TempFolder folder;
+    HeadlessHost host({.dataFolder = folder.Path(), .backgroundWrites = true});
+    auto* saver = SceneObject::Create("Saver")->AddComponent<PauseSaver>();
+    saver->folder = folder.Path();
+    host.Step();
+    host.engine().SetApplicationPause(true);
+    host.Step();
+    RealFileSystem disk;
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(disk.ReadAllText(JoinPath(folder.Path(), "r" + std::to_string(i))), "record") << i;
     }
 }
 
