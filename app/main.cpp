@@ -31,6 +31,7 @@ int RunInWindow(const app::Options& options, app::Session& session) {
     window.maxFps = options.maxFps;
     window.seed = options.seed;
     window.dataFolder = session.dataFolder();
+    window.backgroundWrites = true;
     // A screenshot run is a simulation on fixed frames: its network answers in lockstep too.
     const bool lockstep = !options.screenshot.empty();
     return engine::RunWindowed(
@@ -38,7 +39,9 @@ int RunInWindow(const app::Options& options, app::Session& session) {
 }
 
 int RunHeadless(const app::Options& options, app::Session& session) {
-    engine::HeadlessHost host({.seed = options.seed, .dataFolder = session.dataFolder()});
+    // Saves go to the disk behind the frames: a headless run is not held to the disk's pace.
+    engine::HeadlessHost host(
+        {.seed = options.seed, .dataFolder = session.dataFolder(), .backgroundWrites = true});
     const int ran = host.Run([&] { session.Start(true); }, [&] { session.AfterFrame(); },
                              session.HeadlessFrames(), [&] { return session.Done(); });
     return session.Finish(ran);

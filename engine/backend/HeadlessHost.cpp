@@ -2,6 +2,7 @@
 
 #include "engine/files/DataFolder.h"
 #include "engine/files/RealFileSystem.h"
+#include "engine/files/WriteBehindFileSystem.h"
 #include "engine/log/Log.h"
 #include "engine/settings/StoredSettings.h"
 
@@ -15,6 +16,9 @@ HeadlessHost::HeadlessHost(HeadlessHostConfig config)
         return;
     }
     engine_->SetDataFolder(config_.dataFolder);
+    if (config_.backgroundWrites) {
+        engine_->SetFileSystem(std::make_unique<WriteBehindFileSystem>(std::make_unique<RealFileSystem>()));
+    }
     try {
         engine_->files().CreateFolder(config_.dataFolder);
     } catch (const std::exception& e) {

@@ -14,6 +14,10 @@ struct HeadlessHostConfig {
     uint64_t seed = 1;
     /// Where stored settings and save files live; empty keeps settings in memory and writes no files.
     std::string dataFolder;
+    /// Hands the writes of files to a thread of their own (WriteBehindFileSystem), so that a frame never
+    /// waits on the disk; what is queued is written when the host goes. Runs whose own code reads the
+    /// data folder behind the engine's back (tests) leave it off.
+    bool backgroundWrites = false;
 };
 
 /// Runs an engine context without a window, on a fixed frame time, so that a run is deterministic:

@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include "engine/files/RealFileSystem.h"
+#include "engine/files/WriteBehindFileSystem.h"
 #include "engine/log/Log.h"
 #include "engine/settings/MemorySettingsBackend.h"
 #include "engine/settings/StoredSettings.h"
@@ -107,6 +108,13 @@ void Engine::Frame(double realDeltaSeconds) {
             if (pause) {
                 Call(
                     component, [&] { component->OnApplicationPause(*pause); }, "OnApplicationPause");
+            }
+        }
+        // A suspended app may be killed without another frame: what the pause handlers saved is on the disk
+        // before the frame goes on, as it was when saves were written inside the frame.
+        if (pause && *pause) {
+            if (auto* behind = dynamic_cast<WriteBehindFileSystem*>(files_.get())) {
+                behind->Flush();
             }
         }
     }

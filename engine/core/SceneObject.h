@@ -27,6 +27,7 @@ inline constexpr uint32_t CANVAS = 1u << 1;
 inline constexpr uint32_t CANVAS_GROUP = 1u << 2;
 inline constexpr uint32_t MASK = 1u << 3;
 inline constexpr uint32_t GRAPHIC = 1u << 4;
+inline constexpr uint32_t MESH_FILTER = 1u << 5;
 } // namespace ComponentKind
 
 /// A type whose lookups use its kind bit: it declares the bit itself (a type derived from it, as Image from

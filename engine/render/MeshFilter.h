@@ -10,6 +10,9 @@ namespace engine {
 /// Holds the mesh that the object's MeshRenderer draws.
 class MeshFilter : public Component {
 public:
+    using KindRoot = MeshFilter;
+    static constexpr uint32_t COMPONENT_KIND = ComponentKind::MESH_FILTER;
+
     MeshFilter() = default;
     explicit MeshFilter(std::shared_ptr<Mesh> mesh) : mesh_(std::move(mesh)) {}
 

@@ -59,15 +59,31 @@ std::vector<std::shared_ptr<Material>> MeshRenderer::materials() {
 
 // --- Geometry ---
 
+const MeshFilter* MeshRenderer::Filter() const {
+    if (const MeshFilter* known = filter_.Get()) {
+        return known; // a component never changes objects; a destroyed one reads as null
+    }
+    MeshFilter* found = GetComponent<MeshFilter>();
+    filter_ = found;
+    return found;
+}
+
 Mesh* MeshRenderer::mesh() const {
-    const MeshFilter* filter = GetComponent<MeshFilter>();
+    const MeshFilter* filter = Filter();
     return filter != nullptr ? filter->mesh().get() : nullptr;
 }
 
 Bounds MeshRenderer::bounds() const {
-    const Mesh* drawn = mesh();
+    const MeshFilter* filter = Filter();
+    const Mesh* drawn = filter != nullptr ? filter->mesh().get() : nullptr;
     if (drawn == nullptr) {
+        boundsMesh_ = nullptr;
         return Bounds{transform().position(), Vector3::Zero()};
+    }
+    const uint32_t transformVersion = transform().worldVersion();
+    if (drawn == boundsMesh_.get() && drawn->version() == boundsMeshVersion_ &&
+        transformVersion == boundsTransformVersion_) {
+        return worldBounds_;
     }
     // The box of the eight transformed corners: exact for the local box, never too small.
     const Bounds local = drawn->bounds();
@@ -83,7 +99,11 @@ Bounds MeshRenderer::bounds() const {
         worldLo = corner == 0 ? w : Vector3::Min(worldLo, w);
         worldHi = corner == 0 ? w : Vector3::Max(worldHi, w);
     }
-    return Bounds::FromMinMax(worldLo, worldHi);
+    worldBounds_ = Bounds::FromMinMax(worldLo, worldHi);
+    boundsMesh_ = filter->mesh();
+    boundsMeshVersion_ = drawn->version();
+    boundsTransformVersion_ = transformVersion;
+    return worldBounds_;
 }
 
 void MeshRenderer::OnEnable() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Bounds.h"
 #include "engine/render/Material.h"
 #include "engine/render/ShaderProperties.h"
@@ -11,6 +12,7 @@
 namespace engine {
 
 class Mesh;
+class MeshFilter;
 
 /// Draws the mesh of the object's MeshFilter with its materials while active and enabled. Each material
 /// slot draws the whole mesh once (a second slot is an extra pass, such as an outline).
@@ -52,10 +54,19 @@ protected:
 
 private:
     std::shared_ptr<Material> Instance(size_t slot);
+    /// The object's MeshFilter, remembered between calls (the draw list asks every renderer every frame).
+    const MeshFilter* Filter() const;
 
     std::vector<std::shared_ptr<Material>> materials_;
     std::vector<bool> ownCopy_; // per slot: the slot holds a copy this renderer made
     MaterialPropertyBlock block_;
+    // The last world box and what it was made from: most renderers of a city stand still, and the draw
+    // list asks for every box every frame.
+    mutable Ref<MeshFilter> filter_;
+    mutable Bounds worldBounds_{};
+    mutable std::shared_ptr<const Mesh> boundsMesh_; // held, so that its address cannot be a new mesh's
+    mutable uint64_t boundsMeshVersion_ = 0;
+    mutable uint32_t boundsTransformVersion_ = 0;
 };
 
 } // namespace engine

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
+#include <optional>
+#include <tuple>
 
 namespace engine {
 
@@ -228,9 +231,63 @@ void SceneRenderer::CollectRuns(RenderModule& module, const std::vector<RenderBa
         GLuint texture = 0;
         bool mirrored = false;
         bool outlined = false;
+        float depth = 0;
     };
-    std::vector<Pending> pending;
-    std::vector<size_t> order;
+    // Opaque draws of one render queue gather across materials: the toon shader takes every material
+    // value per instance, so only the mesh, the texture and the winding part them. A city gives each
+    // breakable its own material; gathered, its few hundred buildings are a few dozen calls.
+    struct Group {
+        const GpuMesh* mesh = nullptr;
+        GLuint texture = 0;
+        bool mirrored = false;
+        std::vector<Pending> members;
+    };
+    std::vector<Group> groups;
+    std::map<std::tuple<const GpuMesh*, GLuint, bool>, size_t> groupOf;
+    std::optional<int> groupQueue;
+
+    const auto append = [&](const GpuMesh* mesh, const Pending& p, bool transparent) {
+        // Transparent instances stay single, back to front, each with its own depth, outline and colour.
+        const bool extend = !transparent && !runs_.empty() && runs_.back().mesh == mesh &&
+                            runs_.back().texture == p.texture && runs_.back().mirrored == p.mirrored &&
+                            !runs_.back().transparent &&
+                            runs_.back().first + runs_.back().count == instances_.size();
+        if (!extend) {
+            Run run;
+            run.mesh = mesh;
+            run.texture = p.texture;
+            run.transparent = transparent;
+            run.mirrored = p.mirrored;
+            run.first = instances_.size();
+            run.outlineFirst = outlines.size();
+            runs_.push_back(run);
+        }
+        instances_.push_back(p.data);
+        ++runs_.back().count;
+        if (p.outlined) {
+            outlines.push_back(p.data);
+            ++runs_.back().outlineCount;
+        }
+    };
+    const auto flushGroups = [&] {
+        // Nearest first, so that the depth test turns away the hidden fragments before they are shaded.
+        for (Group& group : groups) {
+            std::stable_sort(group.members.begin(), group.members.end(),
+                             [](const Pending& a, const Pending& b) { return a.depth < b.depth; });
+        }
+        std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+            return a.members.front().depth < b.members.front().depth;
+        });
+        for (const Group& group : groups) {
+            for (const Pending& p : group.members) {
+                append(group.mesh, p, false);
+            }
+        }
+        groups.clear();
+        groupOf.clear();
+        groupQueue.reset();
+    };
+
     for (const RenderBatch& batch : batches) {
         if (batch.items.empty() || batch.material == nullptr) {
             continue;
@@ -239,7 +296,9 @@ void SceneRenderer::CollectRuns(RenderModule& module, const std::vector<RenderBa
         if (mesh == nullptr) {
             continue;
         }
-        pending.clear();
+        if (batch.transparent || (groupQueue && *groupQueue != batch.renderQueue)) {
+            flushGroups();
+        }
         for (const RenderItem& item : batch.items) {
             const ToonInstanceValues values = ResolveToonValues(module, *item.material, item.propertyBlock);
             Pending p;
@@ -257,42 +316,22 @@ void SceneRenderer::CollectRuns(RenderModule& module, const std::vector<RenderBa
             p.texture = textures_.Get(values.texture);
             p.mirrored = IsMirrored(item.localToWorld);
             p.outlined = values.outlineThickness > 0 && p.data.outline[3] > 0;
-            pending.push_back(p);
-        }
-        order.resize(pending.size());
-        std::iota(order.begin(), order.end(), size_t{0});
-        if (!batch.transparent) {
-            // Opaque draws may be regrouped: same texture and winding make one call.
-            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-                return std::tie(pending[a].texture, pending[a].mirrored) <
-                       std::tie(pending[b].texture, pending[b].mirrored);
-            });
-        }
-        for (size_t index : order) {
-            const Pending& p = pending[index];
-            // Transparent instances stay single, back to front, each with its own depth, outline and colour.
-            const bool extend = !batch.transparent && !runs_.empty() && runs_.back().mesh == mesh &&
-                                runs_.back().texture == p.texture && runs_.back().mirrored == p.mirrored &&
-                                !runs_.back().transparent &&
-                                runs_.back().first + runs_.back().count == instances_.size();
-            if (!extend) {
-                Run run;
-                run.mesh = mesh;
-                run.texture = p.texture;
-                run.transparent = batch.transparent;
-                run.mirrored = p.mirrored;
-                run.first = instances_.size();
-                run.outlineFirst = outlines.size();
-                runs_.push_back(run);
+            p.depth = item.depth;
+            if (batch.transparent) {
+                append(mesh, p, true);
+                continue;
             }
-            instances_.push_back(p.data);
-            ++runs_.back().count;
-            if (p.outlined) {
-                outlines.push_back(p.data);
-                ++runs_.back().outlineCount;
+            const auto key = std::make_tuple(mesh, p.texture, p.mirrored);
+            auto [found, fresh] = groupOf.try_emplace(key, groups.size());
+            if (fresh) {
+                groups.push_back(
+                    Group{.mesh = mesh, .texture = p.texture, .mirrored = p.mirrored, .members = {}});
             }
+            groups[found->second].members.push_back(p);
+            groupQueue = batch.renderQueue;
         }
     }
+    flushGroups();
     // Outline instances follow the colour instances in the one buffer.
     const size_t outlineBase = instances_.size();
     instances_.insert(instances_.end(), outlines.begin(), outlines.end());

@@ -55,8 +55,11 @@ double Seconds() {
 } // namespace
 
 SdlHost::SdlHost(WindowOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
-    impl_->core = std::make_unique<HeadlessHost>(HeadlessHostConfig{
-        .frameTime = 1.0 / 60.0, .seed = options_.seed, .dataFolder = options_.dataFolder});
+    impl_->core =
+        std::make_unique<HeadlessHost>(HeadlessHostConfig{.frameTime = 1.0 / 60.0,
+                                                          .seed = options_.seed,
+                                                          .dataFolder = options_.dataFolder,
+                                                          .backgroundWrites = options_.backgroundWrites});
 
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -33,6 +33,8 @@ struct WindowOptions {
     uint64_t seed = 1;
     /// Where stored settings and save files live; empty keeps settings in memory and writes no files.
     std::string dataFolder;
+    /// As HeadlessHostConfig::backgroundWrites.
+    bool backgroundWrites = false;
     /// Open the sound device (a host without one runs silent either way).
     bool audio = true;
     /// The interface font; empty takes DejaVu Sans from Debian's fonts-dejavu-core.

@@ -123,6 +123,40 @@ TEST_F(ParticleSystemTest, StopHandlerMayDeactivateOtherSystemsDuringTheStep) {
     EXPECT_EQ(systems[2]->name(), "Fourth");
 }
 
+// Idle systems are not stepped until woken; one woken during the walk keeps the registration order: a
+// system registered after the waking one steps in the same frame, one registered before it from the next.
+TEST_F(ParticleSystemTest, SystemsWokenByAStopHandlerStepInRegistrationOrder) {
+    ParticleSystem* before = MakeBurst("Before");
+    ParticleSystem* stopping = MakeBurst("Stopping");
+    ParticleSystem* after = MakeBurst("After");
+    host.Step();
+    before->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+    after->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+    host.Step(); // their stop actions run; both are idle from here on
+    ASSERT_FALSE(before->isPlaying());
+    ASSERT_FALSE(after->isPlaying());
+
+    stopping->main.stopAction = ParticleSystemStopAction::Callback;
+    stopping->stopped().Subscribe([&](ParticleSystem*) {
+        before->Play(false);
+        after->Play(false);
+    });
+    stopping->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+    host.Step();
+    EXPECT_EQ(after->particleCount(), 10); // its burst at time 0, in this frame
+    EXPECT_TRUE(before->isEmitting());
+    EXPECT_EQ(before->particleCount(), 0);
+    host.Step();
+    EXPECT_EQ(before->particleCount(), 10);
+    EXPECT_FALSE(stopping->isPlaying());
+
+    // Emitting by hand wakes an idle system as well: its particles age.
+    stopping->Emit(3);
+    const float lifetime = stopping->particles().front().remainingLifetime;
+    host.Step();
+    EXPECT_LT(stopping->particles().front().remainingLifetime, lifetime);
+}
+
 TEST_F(ParticleSystemTest, OnlySystemsWithWorkAreSteppedAndAlwaysInTheOrderTheyWereEnabled) {
     // Idle systems are left out of the frame step; those woken (in any order) are stepped in the order
     // they were enabled, so what they draw from the random source and when their stop actions run

@@ -5,7 +5,9 @@
 
 #include "WindowTestSupport.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/backend/sdl/SceneRenderer.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "game/demolition/BreakableObject.h"
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <set>
 
 using namespace engine;
 
@@ -108,6 +111,26 @@ TEST_F(StageWindow, AHitShakesTheBuildingOnScreen) {
         ASSERT_TRUE(host_->Frame());
     }
     EXPECT_EQ(house->model->localScale(), (Vector3{1, 1, 1})) << "and comes to rest";
+}
+
+// Every breakable has a material of its own (its flash copies it), yet the city's buildings of one mesh
+// are drawn together: one call per mesh and texture, not one per building.
+TEST_F(StageWindow, TheCityIsDrawnInAFewCallsThoughEachBreakableHasItsOwnMaterial) {
+    std::set<const Material*> materials;
+    for (const Ref<game::BreakableObject>& each : build_->objects.breakables) {
+        if (each) {
+            if (const auto* renderer = each->sceneObject().GetComponentInChildren<MeshRenderer>()) {
+                materials.insert(renderer->sharedMaterial().get());
+            }
+        }
+    }
+    ASSERT_GT(materials.size(), 10u);
+    Capture();
+    const RenderStats& stats = host_->renderStats();
+    // Drawn one call per material, the calls (with the sky and the outline passes) would outnumber the
+    // instances.
+    EXPECT_GT(stats.instances, static_cast<int>(materials.size()));
+    EXPECT_LT(stats.drawCalls * 2, stats.instances) << stats.drawCalls << " calls for " << stats.instances;
 }
 
 TEST_F(StageWindow, PressingAnUpgradeButtonPlaysTheClick) {
