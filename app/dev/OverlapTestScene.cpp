@@ -91,8 +91,8 @@ OverlapTestBench& OverlapTestBench::Build() {
     camera->SetTagMain(true);
     camera->SetFieldOfView(50);
     camera->SetBackgroundColor(Color{0.2f, 0.22f, 0.27f, 1});
-    cameraObject->transform().SetPosition({0, 11.5f, -6.5f});
-    cameraObject->transform().LookAt({0, 0, 0.4f});
+    cameraObject->transform().SetPosition({0, 17.0f, -5.5f});
+    cameraObject->transform().LookAt({0, 0, -3.2f});
 
     SceneObject* ground =
         Shown("Ground", MeshBuilder::Box({9.5f, 0.1f, 9.5f}), Color{0.32f, 0.36f, 0.34f, 1}, false);

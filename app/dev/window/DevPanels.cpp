@@ -552,6 +552,13 @@ void DrawOverlapTest(PanelState& state) {
 } // namespace
 
 void DrawPanels(DevTools& tools, PanelState& state) {
+    if (!state.layoutChosen) {
+        // The test scenes fill the screen with their own readouts: the frame panel starts closed there.
+        state.layoutChosen = true;
+        if (TouchTestProbe::instance.Get() != nullptr || OverlapTestBench::instance.Get() != nullptr) {
+            state.showFrame = false;
+        }
+    }
     if (state.uiFont != nullptr) {
         ImGui::PushFont(state.uiFont);
     }

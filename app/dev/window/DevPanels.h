@@ -14,6 +14,8 @@ struct PanelState {
     ImFont* uiFont = nullptr;
     ImFont* monoFont = nullptr;
     bool showFrame = true;
+    /// The first frame decides which panels start open.
+    bool layoutChosen = false;
     bool showGizmos = false;
     bool showCrashTester = false;
     bool showJoystick = false;
