@@ -356,6 +356,8 @@ void DrawJoystick(DevTools& tools, PanelState& state) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos(ImVec2(display.x - 190, display.y - 330), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(186, 0), ImGuiCond_FirstUseEver);
+    // The stick is let go whenever it is not being dragged, the window folded or closed included.
+    bool grabbed = false;
     if (ImGui::Begin("Joystick", &state.showJoystick)) {
         ImGui::SetNextItemWidth(-1);
         ImGui::SliderFloat("##max", &stick.maxSpeed, 0.5f, 15.0f, "max %.1f points/s");
@@ -365,8 +367,7 @@ void DrawJoystick(DevTools& tools, PanelState& state) {
         const ImVec2 centre(origin.x + RADIUS, origin.y + RADIUS);
         if (ImGui::IsItemActive()) {
             stick.Hold((centre.y - ImGui::GetIO().MousePos.y) / RADIUS);
-        } else if (stick.held()) {
-            stick.Release();
+            grabbed = true;
         }
         ImDrawList& draw = *ImGui::GetWindowDrawList();
         draw.AddCircleFilled(centre, RADIUS, IM_COL32(40, 44, 56, 220));
@@ -389,6 +390,9 @@ void DrawJoystick(DevTools& tools, PanelState& state) {
         }
     }
     ImGui::End();
+    if (!grabbed && stick.held()) {
+        stick.Release();
+    }
 }
 
 void DrawTouchTest() {
