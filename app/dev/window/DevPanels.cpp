@@ -154,6 +154,8 @@ void DrawToolbar(DevTools& tools, PanelState& state) {
     ImGui::End();
 }
 
+void GizmoCheckboxes(GizmoToggles& toggles, int columns);
+
 void DrawConsole(DevTools& tools, PanelState& state) {
     LogConsoleModel& console = tools.console();
     if (!console.open()) {
@@ -195,6 +197,10 @@ void DrawConsole(DevTools& tools, PanelState& state) {
         const std::string text = console.CopyText();
         SDL_SetClipboardText(text.c_str());
         state.copiedLines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    }
+    // The gizmos are toggled from the console too, folded away until wanted.
+    if (ImGui::CollapsingHeader("gizmos")) {
+        GizmoCheckboxes(tools.gizmos(), 3);
     }
     ImGui::SetNextItemWidth(-1);
     if (ImGui::InputTextWithHint("##filter", "filter the lines by text", state.filter.data(),
@@ -268,20 +274,27 @@ void DrawFramePanel(DevTools& tools, PanelState& state) {
     ImGui::End();
 }
 
+/// One checkbox per gizmo, `columns` to a row.
+void GizmoCheckboxes(GizmoToggles& toggles, int columns) {
+    for (size_t i = 0; i < static_cast<size_t>(GizmoKind::Count); ++i) {
+        const auto kind = static_cast<GizmoKind>(i);
+        if (i % static_cast<size_t>(columns) != 0) {
+            ImGui::SameLine(static_cast<float>(i % static_cast<size_t>(columns)) * 170);
+        }
+        bool on = toggles[kind];
+        if (ImGui::Checkbox(std::string(GizmoName(kind)).c_str(), &on)) {
+            toggles.Set(kind, on);
+        }
+    }
+}
+
 void DrawGizmoToggles(DevTools& tools, PanelState& state) {
     if (!state.showGizmos) {
         return;
     }
     ImGui::SetNextWindowPos(ImVec2(4, 40), ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Gizmos", &state.showGizmos, ImGuiWindowFlags_AlwaysAutoResize)) {
-        GizmoToggles& toggles = tools.gizmos();
-        for (size_t i = 0; i < static_cast<size_t>(GizmoKind::Count); ++i) {
-            const auto kind = static_cast<GizmoKind>(i);
-            bool on = toggles[kind];
-            if (ImGui::Checkbox(std::string(GizmoName(kind)).c_str(), &on)) {
-                toggles.Set(kind, on);
-            }
-        }
+        GizmoCheckboxes(tools.gizmos(), 1);
     }
     ImGui::End();
 }
