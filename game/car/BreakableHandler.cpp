@@ -141,6 +141,12 @@ void BreakableHandler::Sweep(const Vector3& p, bool isLeadPart) {
     }
 }
 
+const std::vector<BreakableHandler::ProbeRecord>& BreakableHandler::lastProbes() const {
+    // Probes kept before the recording stopped are not shown as current.
+    static const std::vector<ProbeRecord> none;
+    return engine::Physics::world().queryRecordingCapacity() > 0 ? lastProbes_ : none;
+}
+
 void BreakableHandler::Probe(const Vector3& centre, bool isLeadPart) {
     const int found =
         engine::Physics::OverlapSphere(centre, PROBE_RADIUS, probeResults_.data(), PROBE_CAPACITY, hitLayers);

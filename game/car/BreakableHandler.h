@@ -76,7 +76,7 @@ public:
     };
     /// The probes of the part's last sweep; kept only while the physics world records queries for the
     /// development tools (PhysicsWorld::SetQueryRecording), empty otherwise.
-    const std::vector<ProbeRecord>& lastProbes() const { return lastProbes_; }
+    const std::vector<ProbeRecord>& lastProbes() const;
 
 protected:
     void Start() override;
