@@ -31,6 +31,7 @@
 #include "game/hud/HudBuilder.h"
 #include "game/hud/HudSprites.h"
 #include "game/persistence/LevelProgressSaver.h"
+#include "game/popups/PopupBuilder.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/CameraManager.h"
 #include "game/presentation/GlobalAudioManager.h"
@@ -180,6 +181,15 @@ void InstallUpgrades(StageBuild& build) {
                         build.economy != nullptr ? *build.economy : builtIn);
 }
 
+void InstallPopups(StageBuild& build) {
+    Scene& scene = build.scene;
+    RectTransform& canvas = BuildPopupCanvas(scene);
+    build.popupCanvas = &canvas;
+    BuildPopupManager(scene);
+    BuildToastPopup(scene, canvas.transform());
+    BuildAdPassPopup(scene, canvas.transform());
+}
+
 void InstallEnding(StageBuild& build) {
     BuildEndingPanel(build.scene);
     if (RectTransform* hud = build.hudCanvas.Get()) {
@@ -196,7 +206,7 @@ void InstallDevTools(StageBuild& build) {
 std::vector<StageInstaller> GameStageInstallers() {
     return {&InstallCore,     &InstallPlayerSide, &InstallGrid,      &InstallEffects, &InstallRoadLoop,
             &InstallCar,      &InstallCollection, &InstallStageView, &InstallHud,     &InstallInterstitials,
-            &InstallUpgrades, &InstallEnding,     &InstallDevTools};
+            &InstallUpgrades, &InstallPopups,     &InstallEnding,    &InstallDevTools};
 }
 
 StageBuild BuildStage(Scene& scene, const StageDef& stage, const BreakableCatalog& breakables,

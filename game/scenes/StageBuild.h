@@ -51,6 +51,8 @@ struct StageOptions {
 ///                      (`hudBottomPanel`), which sits above the banner's strip
 ///   InstallInterstitials the interstitial clock with its countdown panel in the HUD
 ///   InstallUpgrades    the four upgrade buttons in the bottom strip
+///   InstallPopups      the popup canvas (`popupCanvas`, drawn over the HUD), the popup manager, the toast
+///                      and the ad-pass sequence
 ///   InstallEnding      the level-passed panel, and the HUD's fade
 ///   InstallDevTools    development builds only: the automatic knock-down
 struct StageBuild {
@@ -71,6 +73,7 @@ struct StageBuild {
     engine::Ref<CollectableHandler> pile{};
     engine::Ref<engine::RectTransform> hudCanvas{};
     engine::Ref<engine::RectTransform> hudBottomPanel{};
+    engine::Ref<engine::RectTransform> popupCanvas{};
 };
 
 /// One step of a stage's build (see StageBuild).
@@ -87,6 +90,7 @@ void InstallStageView(StageBuild& build);
 void InstallHud(StageBuild& build);
 void InstallInterstitials(StageBuild& build);
 void InstallUpgrades(StageBuild& build);
+void InstallPopups(StageBuild& build);
 void InstallEnding(StageBuild& build);
 void InstallDevTools(StageBuild& build);
 
