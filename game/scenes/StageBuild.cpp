@@ -12,6 +12,7 @@
 #include "engine/render/Shader.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ads/AdsBuilder.h"
@@ -30,6 +31,7 @@
 #include "game/grid/GridManager.h"
 #include "game/hud/HudBuilder.h"
 #include "game/hud/HudSprites.h"
+#include "game/hud/ScreenLayout.h"
 #include "game/persistence/LevelProgressSaver.h"
 #include "game/popups/PopupBuilder.h"
 #include "game/presentation/AudioManager.h"
@@ -39,8 +41,10 @@
 #include "game/presentation/SoundLibrary.h"
 #include "game/presentation/TouchSurface.h"
 #include "game/roads/RoadLoopBuilder.h"
+#include "game/settings/SettingsBuilder.h"
 #include "game/toolkit/AmbianceManager.h"
 #include "game/toolkit/PoolingManager.h"
+#include "game/tutorial/TutorialBuilder.h"
 #include "game/upgrades/EconomyContent.h"
 #include "game/upgrades/UpgradeButtonBuilder.h"
 #include "sdk/ads/TestAdViews.h"
@@ -96,6 +100,10 @@ void InstallPlayerSide(StageBuild& build) {
     tapPlayer->AddComponent<AudioSource>();
     tapPlayer->AddComponent<GlobalAudioManager>(SoundLibrary::MakeClipConfigs(rate));
     AddPlayArea(scene);
+    // The stage's own event system, for a stage opened on its own; beside the entry scene's it goes.
+    SceneObject* events = scene.Create("EventSystem");
+    events->AddComponent<EventSystem>();
+    events->AddComponent<EventSystemDeduplicator>();
 }
 
 void InstallGrid(StageBuild& build) {
@@ -164,21 +172,33 @@ void InstallHud(StageBuild& build) {
     // The banner lies along the bottom edge of the screen; the buttons stay clear of it.
     const HudObjects hud = BuildHud(build.scene, sdk::ads::BANNER_HEIGHT);
     build.hudCanvas = hud.canvas;
+    build.hudSafeArea = hud.safeArea;
+    build.hudTopBar = hud.topBar;
     build.hudBottomPanel = hud.bottomPanel;
 }
 
 void InstallInterstitials(StageBuild& build) {
     ENGINE_ASSERT(build.hudCanvas,
                   "InstallInterstitials needs the HUD of InstallHud: the countdown sits in it");
-    BuildInterstitialManager(build.scene, build.hudCanvas->transform(), HUD_PANEL_SPRITE);
+    // In the safe area, so a notch does not cover the countdown.
+    RectTransform* parent = build.hudSafeArea ? build.hudSafeArea.Get() : build.hudCanvas.Get();
+    BuildInterstitialManager(build.scene, parent->transform(), HUD_PANEL_SPRITE);
 }
 
 void InstallUpgrades(StageBuild& build) {
     // The buttons price against the HUD's gold; without a HUD they would stay passive for ever.
     ENGINE_ASSERT(build.hudBottomPanel, "InstallUpgrades needs the HUD of InstallHud: the buttons sit in it");
     static const EconomyContent builtIn = BuiltInEconomyContent();
-    BuildUpgradeButtons(build.scene, build.hudBottomPanel.Get(),
-                        build.economy != nullptr ? *build.economy : builtIn);
+    build.upgradeButtons = BuildUpgradeButtons(build.scene, build.hudBottomPanel.Get(),
+                                               build.economy != nullptr ? *build.economy : builtIn);
+}
+
+void InstallTutorial(StageBuild& build) {
+    ENGINE_ASSERT(build.upgradeButtons.add,
+                  "InstallTutorial needs the buttons of InstallUpgrades: it locks and points at them");
+    ENGINE_ASSERT(build.pile,
+                  "InstallTutorial needs the station of InstallCollection: its markers ride on it");
+    BuildTutorial(build.scene, build.upgradeButtons, sdk::ads::BANNER_HEIGHT + HUD_BOTTOM_PANEL_HEIGHT);
 }
 
 void InstallPopups(StageBuild& build) {
@@ -188,6 +208,15 @@ void InstallPopups(StageBuild& build) {
     BuildPopupManager(scene);
     BuildToastPopup(scene, canvas.transform());
     BuildAdPassPopup(scene, canvas.transform());
+}
+
+void InstallSettings(StageBuild& build) {
+    ENGINE_ASSERT(build.popupCanvas, "InstallSettings needs the popup canvas of InstallPopups");
+    ENGINE_ASSERT(build.hudTopBar,
+                  "InstallSettings needs the HUD of InstallHud: the settings button sits in it");
+    BuildRateUsPopup(build.scene, build.popupCanvas->transform());
+    BuildSettingsPopup(build.scene, build.popupCanvas->transform());
+    BuildSettingsOpener(build.scene, build.hudTopBar->transform());
 }
 
 void InstallEnding(StageBuild& build) {
@@ -204,9 +233,10 @@ void InstallDevTools(StageBuild& build) {
 }
 
 std::vector<StageInstaller> GameStageInstallers() {
-    return {&InstallCore,     &InstallPlayerSide, &InstallGrid,      &InstallEffects, &InstallRoadLoop,
-            &InstallCar,      &InstallCollection, &InstallStageView, &InstallHud,     &InstallInterstitials,
-            &InstallUpgrades, &InstallPopups,     &InstallEnding,    &InstallDevTools};
+    return {&InstallCore,     &InstallPlayerSide,    &InstallGrid,       &InstallEffects,
+            &InstallRoadLoop, &InstallCar,           &InstallCollection, &InstallStageView,
+            &InstallHud,      &InstallInterstitials, &InstallUpgrades,   &InstallTutorial,
+            &InstallPopups,   &InstallSettings,      &InstallEnding,     &InstallDevTools};
 }
 
 StageBuild BuildStage(Scene& scene, const StageDef& stage, const BreakableCatalog& breakables,

@@ -4,6 +4,7 @@
 #include "game/grid/BreakableKindDef.h"
 #include "game/scenes/StageDef.h"
 #include "game/scenes/StageScene.h"
+#include "game/upgrades/UpgradeButtonBuilder.h"
 
 #include <functional>
 #include <string_view>
@@ -47,12 +48,17 @@ struct StageOptions {
 ///   InstallCar         the car (`car`) and its dev keys
 ///   InstallCollection  debris pieces, the exchange station, the pile on the car (`pile`)
 ///   InstallStageView   light, camera rig, ground
-///   InstallHud         the HUD canvas (`hudCanvas`) with the counters and the bottom strip
-///                      (`hudBottomPanel`), which sits above the banner's strip
+///   InstallHud         the HUD canvas (`hudCanvas`) with its safe area (`hudSafeArea`) holding the
+///                      counters and the bottom strip (`hudBottomPanel`), which sits above the banner's
+///                      strip
 ///   InstallInterstitials the interstitial clock with its countdown panel in the HUD
-///   InstallUpgrades    the four upgrade buttons in the bottom strip
+///   InstallUpgrades    the four upgrade buttons in the bottom strip (`upgradeButtons`)
+///   InstallTutorial    the first-play tutorial over the HUD, teaching the station and the buttons; it
+///                      removes itself at once once the stored settings say it is done
 ///   InstallPopups      the popup canvas (`popupCanvas`, drawn over the HUD), the popup manager, the toast
 ///                      and the ad-pass sequence
+///   InstallSettings    the rate-us and settings popups on the popup canvas, the settings button in the HUD's
+///                      top bar
 ///   InstallEnding      the level-passed panel, and the HUD's fade
 ///   InstallDevTools    development builds only: the automatic knock-down
 struct StageBuild {
@@ -73,6 +79,9 @@ struct StageBuild {
     engine::Ref<CollectableHandler> pile{};
     engine::Ref<engine::RectTransform> hudCanvas{};
     engine::Ref<engine::RectTransform> hudBottomPanel{};
+    engine::Ref<engine::RectTransform> hudSafeArea{};
+    engine::Ref<engine::RectTransform> hudTopBar{};
+    UpgradeButtons upgradeButtons{};
     engine::Ref<engine::RectTransform> popupCanvas{};
 };
 
@@ -90,7 +99,9 @@ void InstallStageView(StageBuild& build);
 void InstallHud(StageBuild& build);
 void InstallInterstitials(StageBuild& build);
 void InstallUpgrades(StageBuild& build);
+void InstallTutorial(StageBuild& build);
 void InstallPopups(StageBuild& build);
+void InstallSettings(StageBuild& build);
 void InstallEnding(StageBuild& build);
 void InstallDevTools(StageBuild& build);
 
