@@ -93,7 +93,10 @@ TEST_F(DevOverlayWindow, TheConsoleShowsItsFilteredLinesOverTheGameAndAWindowWit
     }
     const ScreenImage closed = Capture();
     EXPECT_GT(ChangedPixels(bare, closed, 0, 0, w / 2, 30), 50) << "the tools' bar at the top";
-    EXPECT_LT(ChangedPixels(bare, closed, 0, h / 2 + 40, w, h), 200) << "no console while it is closed";
+    // The console's near-black window: below the city the game draws light buttons on a light ground.
+    const Rgb consoleBackground{16, 16, 18};
+    const int below = h * 2 / 3;
+    EXPECT_LT(PixelsNear(closed, consoleBackground, 0, below, w, h), 3000) << "no console while it is closed";
     EXPECT_EQ(tools.console().unseenErrors(), 1);
 
     tools.console().SetOpen(true);
@@ -109,6 +112,7 @@ TEST_F(DevOverlayWindow, TheConsoleShowsItsFilteredLinesOverTheGameAndAWindowWit
     // information line filtered out (the filtered model is what the window draws).
     const Rgb errorInk{255, 107, 97};
     const Rgb warningInk{255, 209, 89};
+    EXPECT_GT(PixelsNear(open, consoleBackground, 0, below, w, h), 50000) << "the console's window";
     EXPECT_EQ(tools.console().VisibleLines().size(), 2u);
     // The same console with a filter that matches no line: the inks were the lines'.
     tools.console().SetTextFilter("a text no line holds");
@@ -126,7 +130,7 @@ TEST_F(DevOverlayWindow, TheConsoleShowsItsFilteredLinesOverTheGameAndAWindowWit
     host_->SetOverlay(nullptr);
     const ScreenImage after = Capture();
     EXPECT_LT(ChangedPixels(bare, after, 0, 0, w / 2, 30), 20);
-    EXPECT_LT(ChangedPixels(bare, after, 0, h / 2 + 40, w, h), 200);
+    EXPECT_LT(PixelsNear(after, consoleBackground, 0, below, w, h), 3000);
 }
 
 } // namespace
