@@ -1,7 +1,6 @@
 #include "app/Session.h"
 
-#include "engine/ui/Screen.h"
-
+#include "app/Platform.h"
 #include "app/ShowcaseScene.h"
 #include "app/StatusReporter.h"
 #include "app/bot/AutoplayBot.h"
@@ -14,16 +13,15 @@
 #include "sdk/ads/MediationSdk.h"
 #include "sdk/platform/NotificationPermission.h"
 #include "sdk/platform/StoreReview.h"
-#include "sdk/services/ServicesSession.h"
 
 #include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/files/DataFolder.h"
 #include "engine/log/Log.h"
 #include "engine/net/HttpModule.h"
-#include "engine/net/curl/CurlHttpClient.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Screen.h"
 
 #include <fmt/format.h>
 
@@ -65,8 +63,8 @@ bool Session::OpenServices() {
     }
     std::string error;
     // The embedded services serve the remote configuration of the content the run read.
-    services_ = sdk::ServicesSession::Open(options_.services, dataFolder_,
-                                           game::RemoteConfigPathIn(build_.content->folder), error);
+    services_ = platform::OpenServices(options_.services, dataFolder_,
+                                       game::RemoteConfigPathIn(build_.content->folder), error);
     if (!services_) {
         engine::Log::Error("The online services could not be set up ({}): {}", options_.services, error);
         return false;
@@ -76,9 +74,8 @@ bool Session::OpenServices() {
 
 void Session::Start(bool lockstepNetwork, bool window) {
     ENGINE_ASSERT(loaded_, "a session starts only after a successful Load");
-    // The game's requests run on a worker of the client and complete on the main thread, at a frame.
-    engine::Http::Install(engine::Engine::Current(), std::make_unique<engine::CurlHttpClient>())
-        .SetLockstep(lockstepNetwork);
+    // The game's requests run off the main thread (a worker, the browser) and complete on it, at a frame.
+    engine::Http::Install(engine::Engine::Current(), platform::MakeHttpClient()).SetLockstep(lockstepNetwork);
     // The simulated phone's safe area, before any scene lays out its interface.
     if (const std::optional<engine::SafeAreaInsets> insets = engine::ParseSafeAreaInsets(options_.safeArea)) {
         engine::Screen::SetSafeAreaInsets(*insets);

@@ -10,16 +10,13 @@
 #include <string>
 #include <vector>
 
-namespace sdk {
-class ServicesSession;
-}
-
 namespace app {
 
 namespace dev {
 class DevTools;
 }
 class AutoplayBot;
+class ServicesHandle;
 class StatusReporter;
 
 /// One run of the game, whichever host drives its frames: what it plays, the first scene it opens, and
@@ -80,7 +77,7 @@ private:
     bool loaded_ = false;
 
     /// The online services of the run (the embedded emulator, or where they are), open from Load on.
-    std::unique_ptr<sdk::ServicesSession> services_;
+    std::unique_ptr<ServicesHandle> services_;
     std::unique_ptr<dev::DevTools> devTools_;
     std::unique_ptr<StatusReporter> reporter_;
     std::unique_ptr<AutoplayBot> bot_;

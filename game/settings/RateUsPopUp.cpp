@@ -117,9 +117,8 @@ void RateUsPopUp::OnTapRateUs_Android() {
 engine::Routine RateUsPopUp::Review() {
     sdk::StoreReview& review = sdk::StoreReview::Get();
     const std::shared_ptr<sdk::ReviewInfoRequest> request = review.RequestReviewFlow();
-    // The waits' conditions capture plain pointers only: a shared pointer captured by a condition was
-    // released once too often when the routine ended early (a heap fault), which is still to be traced in
-    // the routines. The frame's own shared pointers keep the answers alive.
+    // The waits' conditions capture plain pointers (see WaitUntil); these shared pointers keep the answers
+    // alive.
     const sdk::ReviewInfoRequest* asked = request.get();
     co_await engine::WaitUntil([asked] { return asked->done; });
     if (request->error != sdk::ReviewErrorCode::NoError) {

@@ -569,6 +569,14 @@ bool ServicesEmulator::Start(std::string* error) {
         }
     }
     impl_->Route();
+    if (!impl_->config.webRoot.empty()) {
+        impl_->server.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
+        impl_->server.set_file_extension_and_mimetype_mapping("data", "application/octet-stream");
+        // A rebuilt page is fetched again rather than mixed with a cached older one.
+        if (!impl_->server.set_mount_point("/", impl_->config.webRoot, {{"Cache-Control", "no-cache"}})) {
+            return fail(fmt::format("The web folder '{}' is unavailable", impl_->config.webRoot));
+        }
+    }
 
     // Loopback only: the emulator is never reachable from another machine.
     int bound = 0;

@@ -15,6 +15,11 @@ struct ServicesEmulatorConfig {
     std::string dataFolder;
     /// Larger request bodies are refused with 413.
     std::size_t maxBodyBytes = std::size_t{1} << 20;
+    /// When set, the files of this folder are served read-only under / (GET and HEAD; "/" is its
+    /// index.html): the web build's page, so the game in the browser talks to the services on the page's
+    /// own origin. Nothing outside the folder is reachable; the endpoints below are not shadowed unless
+    /// the folder holds a file of the same name.
+    std::string webRoot{};
 };
 
 /// The local stand-in for the game's online services, spoken to over real HTTP on the loopback interface

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 using namespace services_test;
@@ -148,3 +149,44 @@ TEST_F(ServicesEmulatorTest, MessagesPushedToATokenAreDeliveredOnce) {
 }
 
 } // namespace
+
+// The web build's page is served beside the endpoints, on one origin; nothing outside its folder is.
+TEST(ServicesEmulatorWeb, ServesTheWebFolderBesideTheEndpointsAndNothingOutsideIt) {
+    engine::test::TempFolder folder;
+    const std::string web = folder / "web";
+    std::filesystem::create_directories(web);
+    WriteFile(web + "/index.html", "<html>page</html>");
+    WriteFile(web + "/index.wasm", std::string("\0asm", 4));
+    WriteFile(folder / "secret.txt", "not for the page");
+    WriteFile(folder / "remote_config.json", R"({"interstitial_delay": 90.0})");
+    ServicesConfigGuard guard;
+    sdk::ServicesEmulator emulator(sdk::ServicesEmulatorConfig{.port = 0,
+                                                               .configFile = folder / "remote_config.json",
+                                                               .dataFolder = folder / "services",
+                                                               .webRoot = web});
+    ASSERT_TRUE(emulator.Start());
+    auto host = CurlHost();
+    const auto url = [&](const std::string& path) { return sdk::JoinUrl(emulator.url(), path); };
+
+    EXPECT_EQ(Exchange(*host, Get(url(""))).body, "<html>page</html>");
+    EXPECT_EQ(Exchange(*host, Get(url("index.wasm"))).body, std::string("\0asm", 4));
+    EXPECT_EQ(engine::ParseJsonText(Exchange(*host, Get(url("remote-config"))).body).at("interstitial_delay"),
+              90.0);
+    EXPECT_TRUE(Exchange(*host, Head(url("probe"))).success);
+    for (const char* outside : {"../secret.txt", "%2e%2e/secret.txt", "missing.js"}) {
+        const HttpResponse response = Exchange(*host, Get(url(outside)));
+        EXPECT_FALSE(response.success) << outside;
+        EXPECT_EQ(response.body.find("not for the page"), std::string::npos) << outside;
+    }
+}
+
+TEST(ServicesEmulatorWeb, AWebFolderThatIsMissingFailsTheStart) {
+    engine::test::TempFolder folder;
+    sdk::ServicesEmulator emulator(sdk::ServicesEmulatorConfig{.port = 0,
+                                                               .configFile = folder / "c.json",
+                                                               .dataFolder = folder / "services",
+                                                               .webRoot = folder / "none"});
+    std::string error;
+    EXPECT_FALSE(emulator.Start(&error));
+    EXPECT_NE(error.find("none"), std::string::npos);
+}
