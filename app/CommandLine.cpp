@@ -12,6 +12,10 @@
 
 namespace app {
 
+bool IsDevTestScene(const std::string& scene) {
+    return scene == "touch-test" || scene == "overlap-test";
+}
+
 ParseResult ParseCommandLine(int argc, char** argv) {
     ParseResult result;
     Options& options = result.options;
@@ -36,8 +40,17 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     cli.add_option("--dev-demolish", options.devDemolish,
                    "Development: knock down the outermost breakable beside the road every SECONDS")
         ->check(CLI::Range(0.0f, 3600.0f));
-    cli.add_option("--scene", options.scene, "Open a built-in scene instead of the game")
-        ->check(CLI::IsMember({"showcase"}));
+    cli.add_option("--scene", options.scene,
+                   "Open a built-in scene instead of the game: showcase, or the development test scenes "
+                   "touch-test and overlap-test (which turn on --dev)")
+        ->check(CLI::IsMember({"showcase", "touch-test", "overlap-test"}));
+    cli.add_flag("--dev-console", options.devConsole,
+                 "Development: open the log console from the start (turns on --dev; ` or a three-finger tap "
+                 "toggles it)");
+    cli.add_option("--dev-console-filter", options.devConsoleFilter,
+                   "Development: the log console's text filter from the start (turns on --dev)");
+    cli.add_flag("--dev-gizmos", options.devGizmos,
+                 "Development: every gizmo on from the start (turns on --dev)");
     cli.add_option("--screenshot", options.screenshot, "Write the last frame to this PNG file");
     cli.add_flag("--autoplay", options.autoplay,
                  "Let the bot play: it drives, unloads at the station, buys upgrades and clears the cities "
@@ -103,6 +116,11 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     try {
         cli.parse(argc, argv);
         options.noArguments = argc <= 1;
+        // The development tools and the test scenes exist only in a development run.
+        if (options.devConsole || !options.devConsoleFilter.empty() || options.devGizmos ||
+            IsDevTestScene(options.scene)) {
+            options.dev = true;
+        }
     } catch (const CLI::CallForHelp&) {
         std::cout << cli.help();
         result.exitCode = 0;

@@ -25,7 +25,8 @@ struct Options {
     std::string stage;
     /// Where content/ lives; empty for the default.
     std::string contentDir;
-    /// A built-in scene to open instead of the game ("showcase").
+    /// A built-in scene to open instead of the game: "showcase", or a development test scene
+    /// ("touch-test", "overlap-test", which turn on `dev`).
     std::string scene;
     /// Write the last frame to this PNG (window runs; a virtual display is started when there is none).
     std::string screenshot;
@@ -62,7 +63,15 @@ struct Options {
     std::string review;
     /// A phone's safe area to simulate: "TOP,BOTTOM" pixels or a named shape ("notch"); empty: none.
     std::string safeArea;
+    /// Development tools (they turn on `dev`): the log console open from the start, its text filter, and
+    /// every gizmo on from the start.
+    bool devConsole = false;
+    std::string devConsoleFilter;
+    bool devGizmos = false;
 };
+
+/// Whether `scene` names one of the development test scenes.
+bool IsDevTestScene(const std::string& scene);
 
 /// Parses argv. Returns the options, or an exit code when the program should stop: 0 after --help,
 /// 2 after an unknown flag or a bad value (with a clear message on standard error).

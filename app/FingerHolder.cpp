@@ -1,5 +1,6 @@
 #include "app/FingerHolder.h"
 
+#include "app/dev/TouchTestScene.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Screen.h"
 #include "game/roads/RoadManager.h"
@@ -16,8 +17,9 @@ void FingerHolder::AfterFrame() {
 }
 
 bool FingerHolder::StageIsReady() {
-    // A player sees the stage before touching it: wait until it has started up.
-    return game::RoadManager::IsStageReady();
+    // A player sees the stage before touching it: wait until it has started up. The touch test has no
+    // stage: its finger goes down as soon as the test reads fingers.
+    return game::RoadManager::IsStageReady() || dev::TouchTestProbe::instance.Get() != nullptr;
 }
 
 } // namespace app

@@ -5,6 +5,9 @@
 #include "app/StageStats.h"
 #include "app/StatusReporter.h"
 #include "app/bot/AutoplayBot.h"
+#include "app/dev/DevTools.h"
+#include "app/dev/OverlapTestScene.h"
+#include "app/dev/TouchTestScene.h"
 #include "game/roads/RoadManager.h"
 #include "game/scenes/GameContent.h"
 #include "game/settings/SettingsPopUp.h"
@@ -44,7 +47,14 @@ constexpr int64_t AUTOPLAY_FRAMES_PER_STAGE = 3600 * 60;
 Session::Session(Options options)
     : options_(std::move(options)),
       dataFolder_(options_.dataDir.empty() ? engine::DefaultDataFolder() : options_.dataDir),
-      finger_(options_.devHold) {}
+      finger_(options_.devHold) {
+    if (options_.dev) {
+        devTools_ =
+            std::make_unique<dev::DevTools>(dev::DevTools::Options{.consoleOpen = options_.devConsole,
+                                                                   .consoleFilter = options_.devConsoleFilter,
+                                                                   .gizmos = options_.devGizmos});
+    }
+}
 
 Session::~Session() = default;
 
@@ -54,8 +64,8 @@ bool Session::Load() {
 }
 
 bool Session::OpenServices() {
-    if (options_.scene == "showcase") {
-        return true; // a scene of the renderer's, without a game to talk for
+    if (!options_.scene.empty()) {
+        return true; // the renderer's showcase or a test scene, without a game to talk for
     }
     std::string error;
     // The embedded services serve the remote configuration of the content the run read.
@@ -145,6 +155,9 @@ void Session::AfterFrame() {
             stageStats_->Record(statsRecorded_, cleared.back());
         }
     }
+    if (devTools_) {
+        devTools_->AfterFrame();
+    }
 }
 
 bool Session::Done() const {
@@ -196,6 +209,14 @@ size_t Session::StagesToClear() const {
 bool Session::BuildGame() {
     if (options_.scene == "showcase") {
         firstScene_ = ShowcaseSceneBuilder();
+        return true;
+    }
+    if (options_.scene == "touch-test") {
+        firstScene_ = dev::TouchTestSceneBuilder();
+        return true;
+    }
+    if (options_.scene == "overlap-test") {
+        firstScene_ = dev::OverlapTestSceneBuilder();
         return true;
     }
     const game::StageOptions stageOptions{.dev = options_.dev, .autoDemolishInterval = options_.devDemolish};

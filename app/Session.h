@@ -12,6 +12,9 @@
 
 namespace app {
 
+namespace dev {
+class DevTools;
+}
 class AutoplayBot;
 class ServicesHandle;
 class StageStatsRecorder;
@@ -52,6 +55,9 @@ public:
     /// Frames a headless run goes on for: the given count, else a bound for the bot or a short look.
     int HeadlessFrames() const;
     const std::string& dataFolder() const { return dataFolder_; }
+    /// The development tools of a `--dev` run (listening to the log from the session's making on); null
+    /// in a release run.
+    dev::DevTools* devTools() const { return devTools_.get(); }
 
 private:
     /// Stages the bot must clear for the run to be done.
@@ -74,6 +80,7 @@ private:
 
     /// The online services of the run (the embedded emulator, or where they are), open from Load on.
     std::unique_ptr<ServicesHandle> services_;
+    std::unique_ptr<dev::DevTools> devTools_;
     std::unique_ptr<StatusReporter> reporter_;
     std::unique_ptr<AutoplayBot> bot_;
     std::unique_ptr<StageStatsRecorder> stageStats_;

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/Session.h"
+#include "app/dev/window/DevOverlay.h"
 
 #include "engine/backend/HeadlessHost.h"
 #include "engine/backend/sdl/SdlHost.h"
@@ -32,6 +33,12 @@ int RunInWindow(const app::Options& options, app::Session& session) {
     window.seed = options.seed;
     window.dataFolder = session.dataFolder();
     window.backgroundWrites = true;
+    // The development tools draw over a --dev window only: a release window has no overlay at all.
+    if (app::dev::DevTools* tools = session.devTools()) {
+        window.makeOverlay = [tools](engine::SdlHost& host) {
+            return app::dev::MakeDevOverlay(host, *tools);
+        };
+    }
     // A screenshot run is a simulation on fixed frames: its network answers in lockstep too.
     const bool lockstep = !options.screenshot.empty();
     return engine::RunWindowed(

@@ -133,6 +133,25 @@ void BM_FramePoseRead(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+/// One hammer-sized query among 2,000 colliders with the development tools' query recording off (a release
+/// run: one compare) and on (what a --dev run with the query gizmos pays per query).
+void BM_SphereOverlapRecording(benchmark::State& state) {
+    HeadlessHost host;
+    const City city = BuildCity(host.engine().random(), 100, 2000);
+    PhysicsWorld& world = Physics::world();
+    world.SetQueryRecording(state.range(0) != 0 ? 256 : 0);
+    std::array<Collider*, 64> results{};
+    size_t next = 0;
+    int hits = 0;
+    for (auto _ : state) {
+        const Vector3& at = city.queryPoints[next++ % city.queryPoints.size()];
+        hits += Physics::OverlapSphere(at, QUERY_RADIUS, results.data(), static_cast<int>(results.size()));
+    }
+    benchmark::DoNotOptimize(hits);
+    state.counters["ns_per_query"] = benchmark::Counter(
+        static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // 2,000 colliders over a sparse and a dense city; then ten times as many at the sparse density, where the
 // query should cost the same and the scan ten times more.
 BENCHMARK(BM_SphereOverlapAgainstBruteForce)
@@ -142,5 +161,6 @@ BENCHMARK(BM_SphereOverlapAgainstBruteForce)
     ->ArgNames({"citySide", "colliders"})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FramePoseRead)->Arg(0)->Arg(1)->ArgName("moving")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SphereOverlapRecording)->Arg(0)->Arg(1)->ArgName("recording");
 
 } // namespace

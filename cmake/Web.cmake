@@ -60,6 +60,9 @@ target_link_libraries(demolition_bot PUBLIC game engine PRIVATE project_warnings
 # --- the session and the web's platform (fetch, the page's origin) ---
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp)
 list(REMOVE_ITEM APP_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp ${CMAKE_SOURCE_DIR}/app/NativePlatform.cpp)
+# The session keeps the development tools' models and test scenes; their Dear ImGui window stays native.
+file(GLOB DEV_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/dev/*.cpp)
+list(APPEND APP_SOURCES ${DEV_SOURCES})
 add_library(demolition_app STATIC ${APP_SOURCES} ${CMAKE_SOURCE_DIR}/app/web/WebPlatform.cpp)
 target_link_libraries(demolition_app PUBLIC demolition_bot game engine PRIVATE project_warnings)
 

@@ -84,6 +84,15 @@ int PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents, 
 
 int PhysicsWorld::Overlap(const WorldShape& volume, Collider** results, int capacity, int layerMask,
                           QueryTriggerInteraction triggers) {
+    const int count = Search(volume, results, capacity, layerMask, triggers);
+    if (recordCapacity_ > 0) {
+        Record(volume, results, count, layerMask, triggers);
+    }
+    return count;
+}
+
+int PhysicsWorld::Search(const WorldShape& volume, Collider** results, int capacity, int layerMask,
+                         QueryTriggerInteraction triggers) {
     if (results == nullptr || capacity <= 0 || liveCount_ == 0) {
         return 0;
     }
@@ -148,6 +157,33 @@ int PhysicsWorld::Overlap(const WorldShape& volume, Collider** results, int capa
         }
     }
     return count;
+}
+
+// --- Diagnostics ---
+
+void PhysicsWorld::SetQueryRecording(size_t capacity) {
+    recordCapacity_ = capacity;
+    while (recorded_.size() > recordCapacity_) {
+        recorded_.pop_front();
+    }
+}
+
+void PhysicsWorld::Record(const WorldShape& volume, Collider* const* results, int count, int layerMask,
+                          QueryTriggerInteraction triggers) {
+    if (recorded_.size() >= recordCapacity_) {
+        recorded_.pop_front();
+    }
+    RecordedQuery& query = recorded_.emplace_back();
+    query.volume = volume;
+    query.layerMask = layerMask;
+    query.triggers = triggers;
+    query.hitCount = count;
+    query.frame = Time::frameCount();
+    const int kept = std::min(count, RecordedQuery::MAX_HITS);
+    query.hits.reserve(static_cast<size_t>(kept));
+    for (int i = 0; i < kept; ++i) {
+        query.hits.emplace_back(results[i]);
+    }
 }
 
 void PhysicsWorld::SyncTransforms() {

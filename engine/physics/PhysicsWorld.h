@@ -6,7 +6,9 @@
 #include "engine/math/VectorInt.h"
 #include "engine/physics/WorldShape.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace engine {
@@ -15,6 +17,22 @@ class Collider;
 
 /// Whether a query finds trigger colliders: as the context's `queriesHitTriggers` says, never, or always.
 enum class QueryTriggerInteraction : std::uint8_t { UseGlobal, Ignore, Collide };
+
+/// One overlap query as the diagnostics keep it (see PhysicsWorld::SetQueryRecording).
+struct RecordedQuery {
+    /// Hits kept per query; hitCount still counts them all.
+    static constexpr int MAX_HITS = 16;
+
+    WorldShape volume;
+    int layerMask = 0;
+    QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal;
+    /// What the query returned (capped by the caller's buffer, as the caller saw it).
+    int hitCount = 0;
+    /// Time::frameCount() when it ran.
+    int frame = 0;
+    /// The first MAX_HITS colliders it returned; null once a collider is destroyed.
+    std::vector<Ref<Collider>> hits;
+};
 
 /// The physics scene of one engine context: every active and enabled collider, kept in a uniform spatial
 /// hash so that an overlap query looks only at what lies near it.
@@ -69,6 +87,15 @@ public:
     /// Re-reads every collider's pose now.
     void SyncTransforms();
 
+    // --- Diagnostics ---
+
+    /// Keeps the last `capacity` queries (their volume, mask and hits) for the development tools; 0 (the
+    /// default) keeps none, and a query then pays one compare for it.
+    void SetQueryRecording(size_t capacity);
+    size_t queryRecordingCapacity() const { return recordCapacity_; }
+    /// The recorded queries, oldest first; valid until the next query.
+    const std::deque<RecordedQuery>& recordedQueries() const { return recorded_; }
+
     // --- State ---
 
     /// Colliders taking part now.
@@ -120,6 +147,11 @@ private:
         std::uint32_t At(std::uint32_t i) const { return i < INLINE_IDS ? ids[i] : overflow[i - INLINE_IDS]; }
     };
 
+    int Search(const WorldShape& volume, Collider** results, int capacity, int layerMask,
+               QueryTriggerInteraction triggers);
+    void Record(const WorldShape& volume, Collider* const* results, int count, int layerMask,
+                QueryTriggerInteraction triggers);
+
     // Registration (from Collider's OnEnable / OnDisable)
     void Add(Collider& collider);
     void Remove(Collider& collider);
@@ -152,6 +184,8 @@ private:
     std::vector<Cell> cells_; // power-of-two slot count, at most half in use
     size_t usedCells_ = 0;
     size_t emptyCells_ = 0; // used cells with no entry, kept so that moving colliders do not churn the table
+    size_t recordCapacity_ = 0;
+    std::deque<RecordedQuery> recorded_;
 };
 
 } // namespace engine

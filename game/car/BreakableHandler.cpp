@@ -129,6 +129,9 @@ void BreakableHandler::Sweep(const Vector3& p, bool isLeadPart) {
     // The hits below can reach the road and the path (a destroyed breakable reroutes the loop), which may
     // reuse the path's buffer; the marks are copied first.
     sweepMarks_.assign(marks.begin(), marks.end());
+    // Only the development tools read the probes, and only while they record queries.
+    recordProbes_ = engine::Physics::world().queryRecordingCapacity() > 0;
+    lastProbes_.clear();
     const engine::Quaternion toLeft = engine::Quaternion::AngleAxis(-90, Vector3::Up());
     for (size_t i = 0; i < n; ++i) {
         const Vector3& previous = i == 0 ? lastPos : sweepMarks_[i - 1];
@@ -138,9 +141,18 @@ void BreakableHandler::Sweep(const Vector3& p, bool isLeadPart) {
     }
 }
 
+const std::vector<BreakableHandler::ProbeRecord>& BreakableHandler::lastProbes() const {
+    // Probes kept before the recording stopped are not shown as current.
+    static const std::vector<ProbeRecord> none;
+    return engine::Physics::world().queryRecordingCapacity() > 0 ? lastProbes_ : none;
+}
+
 void BreakableHandler::Probe(const Vector3& centre, bool isLeadPart) {
     const int found =
         engine::Physics::OverlapSphere(centre, PROBE_RADIUS, probeResults_.data(), PROBE_CAPACITY, hitLayers);
+    if (recordProbes_) {
+        lastProbes_.push_back({centre, found});
+    }
     for (int k = 0; k < found; ++k) {
         engine::Collider* collider = probeResults_[static_cast<size_t>(k)];
         const bool alreadyHit = std::any_of(

@@ -68,6 +68,16 @@ public:
     /// The breakables hit in the current pass.
     const std::vector<engine::Ref<engine::Collider>>& hitBreakableColliders() const { return hitColliders_; }
 
+    /// One probe of the last sweep, as the development tools show it.
+    struct ProbeRecord {
+        engine::Vector3 centre;
+        /// Colliders the probe found (breakables or not).
+        int found = 0;
+    };
+    /// The probes of the part's last sweep; kept only while the physics world records queries for the
+    /// development tools (PhysicsWorld::SetQueryRecording), empty otherwise.
+    const std::vector<ProbeRecord>& lastProbes() const;
+
 protected:
     void Start() override;
     void Update() override;
@@ -87,6 +97,8 @@ private:
     engine::TweenHandle hammerTween_;
     std::array<engine::Collider*, PROBE_CAPACITY> probeResults_{};
     std::vector<engine::Vector3> sweepMarks_;
+    std::vector<ProbeRecord> lastProbes_;
+    bool recordProbes_ = false;
 };
 
 } // namespace game

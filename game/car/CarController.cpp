@@ -158,6 +158,11 @@ void CarController::Update() {
     currentSpeed = drive ? engine::Mathf::MoveTowards(currentSpeed, target,
                                                       target * acceleration * engine::Time::deltaTime())
                          : 0.0f;
+    if (devDriveSpeed) {
+        // The debug joystick drives: its speed as it is, backwards too, with the hammers out while it moves.
+        currentSpeed = *devDriveSpeed;
+        isMoving = currentSpeed != 0.0f;
+    }
     path->MoveAlongPath(currentSpeed);
 
     const float rotationSpeed = currentSpeed * rotationSpeedMultiplier;

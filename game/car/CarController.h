@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -76,6 +77,9 @@ public:
     float currentSpeed = 0;
     /// The speed-upgrade counter; 1 means none bought.
     float moveSpeedMultiplier = 1;
+    /// Development: when set, the car drives at this many path points per second (negative: backwards)
+    /// instead of as the finger says, as long as the level runs; the debug joystick sets it.
+    std::optional<float> devDriveSpeed;
     /// The record loaded and saved.
     CarControllerSaveData saveData;
     /// The merge level the latest spawned part received.

@@ -143,6 +143,15 @@ void FirebaseManager::StartCrashReporting() {
         engine::LogLevel::Error);
 }
 
+bool FirebaseManager::RecordNonFatal(std::string message) {
+    FirebaseManager* manager = instance.Get();
+    if (manager == nullptr || !manager->crashReporter_) {
+        return false;
+    }
+    manager->crashReporter_->RecordException(fmt::format("Exception: {}\nTrace: ", message));
+    return true;
+}
+
 // --- Messaging ---
 
 void FirebaseManager::StartMessaging() {

@@ -70,6 +70,12 @@ public:
     /// trace unless a manager exists and the platform is initialised.
     static void LogEvent(std::string_view eventName, const std::vector<sdk::AnalyticsParameter>& parameters);
 
+    // --- Crash reports ---
+
+    /// Hands a non-fatal exception report to the crash reporter, as the game's own exception records go;
+    /// false (nothing recorded) while crash reporting has not started.
+    static bool RecordNonFatal(std::string message);
+
     // --- For tests and tools ---
 
     /// The remote-configuration client; null before Awake.

@@ -20,11 +20,26 @@ CrashReporter::CrashReporter(CrashReporterSettings settings)
 CrashReporter::~CrashReporter() = default;
 
 void CrashReporter::Log(std::string text) {
+    Remember("log", text);
     queue_->Push(ordered_json{{"kind", "log"}, {"message", std::move(text)}});
 }
 
 void CrashReporter::RecordException(std::string text) {
+    Remember("exception", text);
     queue_->Push(ordered_json{{"kind", "exception"}, {"fatal", false}, {"message", std::move(text)}});
+}
+
+void CrashReporter::Remember(const char* kind, const std::string& text) {
+    const std::lock_guard lock(recentLock_);
+    if (recent_.size() >= RECENT_KEPT) {
+        recent_.pop_front();
+    }
+    recent_.push_back({kind, text});
+}
+
+std::vector<CrashReporter::Received> CrashReporter::RecentReports() const {
+    const std::lock_guard lock(recentLock_);
+    return {recent_.begin(), recent_.end()};
 }
 
 std::size_t CrashReporter::QueuedCount() const {

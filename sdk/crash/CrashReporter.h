@@ -3,8 +3,11 @@
 #include "sdk/delivery/DeliveryQueue.h"
 
 #include <cstddef>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace sdk {
 
@@ -43,8 +46,23 @@ public:
     /// Reports waiting to be sent or under way.
     std::size_t QueuedCount() const;
 
+    /// A report as it was handed to the reporter.
+    struct Received {
+        /// "log" or "exception".
+        std::string kind;
+        std::string message;
+    };
+    /// Reports kept for a look by the development tools.
+    static constexpr std::size_t RECENT_KEPT = 32;
+    /// The last RECENT_KEPT reports handed in (sent or not), oldest first; any thread.
+    std::vector<Received> RecentReports() const;
+
 private:
+    void Remember(const char* kind, const std::string& text);
+
     std::unique_ptr<DeliveryQueue> queue_;
+    mutable std::mutex recentLock_;
+    std::deque<Received> recent_;
 };
 
 } // namespace sdk

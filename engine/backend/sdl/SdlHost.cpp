@@ -34,6 +34,7 @@ struct SdlHost::Impl {
     // GL objects must go while their context is current: the renderers are released before it.
     std::unique_ptr<SceneRenderer> scene;
     std::unique_ptr<UiRenderer> ui;
+    std::unique_ptr<WindowOverlay> overlay;
     AudioDevice audio;
     SdlInputTranslator input;
     std::vector<InputEvent> events;
@@ -124,6 +125,7 @@ SdlHost::~SdlHost() {
     if (impl_->context != nullptr) {
         SDL_GL_MakeCurrent(impl_->window, impl_->context);
     }
+    impl_->overlay.reset();
     impl_->ui.reset();
     impl_->scene.reset();
     // The engine's objects (and their sources) go before SDL, which they never touch.
@@ -158,6 +160,17 @@ const RenderStats& SdlHost::renderStats() const {
 
 int SdlHost::uiDrawCalls() const {
     return impl_->ui != nullptr ? impl_->ui->drawCalls() : 0;
+}
+
+void SdlHost::SetOverlay(std::unique_ptr<WindowOverlay> overlay) {
+    if (impl_->context != nullptr) {
+        SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    }
+    impl_->overlay = std::move(overlay);
+}
+
+SDL_Window* SdlHost::sdlWindow() const {
+    return impl_->window;
 }
 
 void SdlHost::UpdateWindowMetrics() {
@@ -209,6 +222,9 @@ bool SdlHost::Frame() {
     impl_->events.clear();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+        if (impl_->overlay != nullptr && impl_->overlay->HandleEvent(event)) {
+            continue;
+        }
         impl_->input.Translate(event, impl_->events);
     }
     if (impl_->input.closeRequested()) {
@@ -228,12 +244,21 @@ bool SdlHost::Frame() {
         delta = static_cast<double>(now - impl_->lastCounter) /
                 static_cast<double>(SDL_GetPerformanceFrequency());
     }
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    timings_.frameSeconds =
+        impl_->lastCounter != 0 ? static_cast<double>(now - impl_->lastCounter) / frequency : 0.0;
     impl_->lastCounter = now;
     engine().Frame(delta);
+    const uint64_t logicEnd = SDL_GetPerformanceCounter();
+    timings_.logicSeconds = static_cast<double>(logicEnd - now) / frequency;
     ApplyPacing();
 
     impl_->scene->Draw(engine().GetOrAddModule<RenderModule>(), drawableWidth_, drawableHeight_);
     impl_->ui->Draw(BuildUiDrawList(), drawableWidth_, drawableHeight_, impl_->scene->textures());
+    timings_.renderSeconds = static_cast<double>(SDL_GetPerformanceCounter() - logicEnd) / frequency;
+    if (impl_->overlay != nullptr) {
+        impl_->overlay->Draw(drawableWidth_, drawableHeight_);
+    }
     impl_->audio.Pump(engine().GetOrAddModule<AudioModule>());
     if (captureNext_) {
         // After the swap the back buffer's content is undefined: read it now.
@@ -282,6 +307,9 @@ int RunWindowed(const WindowOptions& given, const std::function<void()>& setupSc
     if (!host.ok()) {
         Log::Error("Window unavailable: {}", host.error());
         return 1;
+    }
+    if (options.makeOverlay) {
+        host.SetOverlay(options.makeOverlay(host));
     }
     if (setupScene) {
         setupScene();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/backend/sdl/Screenshot.h"
+#include "engine/backend/sdl/WindowOverlay.h"
 #include "engine/core/Engine.h"
 
 #include <cstdint>
@@ -9,9 +10,22 @@
 #include <optional>
 #include <string>
 
+struct SDL_Window;
+
 namespace engine {
 
 struct RenderStats;
+class SdlHost;
+
+/// Where the real time of the last window frame went, in seconds.
+struct FrameTimings {
+    /// The engine's frame: input, components, routines, tweens, physics.
+    double logicSeconds = 0;
+    /// Drawing the scene and the interface.
+    double renderSeconds = 0;
+    /// From the start of the previous frame to the start of this one (pacing, swap and the rest included).
+    double frameSeconds = 0;
+};
 
 /// How a window host runs.
 struct WindowOptions {
@@ -39,6 +53,9 @@ struct WindowOptions {
     bool audio = true;
     /// The interface font; empty takes DejaVu Sans from Debian's fonts-dejavu-core.
     std::string fontPath;
+    /// Makes what RunWindowed draws over the game (the development tools), once the window is open;
+    /// unset draws nothing over it.
+    std::function<std::unique_ptr<WindowOverlay>(SdlHost& host)> makeOverlay;
 };
 
 /// Runs an engine context in an SDL2 window with an OpenGL ES 3.0 context: one frame per Frame call on
@@ -77,6 +94,13 @@ public:
     const RenderStats& renderStats() const;
     /// Draw calls of the interface in the last frame.
     int uiDrawCalls() const;
+    /// Where the last frame's time went.
+    const FrameTimings& frameTimings() const { return timings_; }
+
+    /// Draws `overlay` over every frame from the next on and shows it the window's events first (null
+    /// removes it); it is released with the window's GL context still current.
+    void SetOverlay(std::unique_ptr<WindowOverlay> overlay);
+    SDL_Window* sdlWindow() const;
 
 private:
     struct Impl;
@@ -92,6 +116,7 @@ private:
     int drawableHeight_ = 0;
     bool captureNext_ = false;
     ScreenImage captured_;
+    FrameTimings timings_;
 };
 
 /// Opens a window, runs `setupScene` (the engine context is current: set the build list, load a scene)
