@@ -42,8 +42,13 @@ std::string TypeName(const engine::Component& component) {
 }
 
 int64_t HeapKiB() {
+#if defined(__GLIBC__)
     const struct mallinfo2 info = mallinfo2();
     return static_cast<int64_t>((info.uordblks + info.hblkhd) / 1024);
+#else
+    // Only glibc reports its heap in use; elsewhere (the web build's allocator) the figure is unknown.
+    return -1;
+#endif
 }
 
 } // namespace
