@@ -92,12 +92,14 @@ engine::SceneBuilder MakeEntrySceneBuilder(const EntryOptions& options) {
 
 engine::SceneBuilder MakeStageSceneBuilder(StageDef stage, BreakableCatalog breakables,
                                            std::shared_ptr<const EconomyContent> economy,
-                                           const StageOptions& options) {
+                                           const StageOptions& options,
+                                           std::shared_ptr<const OffersContent> offers) {
     std::string name = stage.name;
-    return {std::move(name), [stage = std::move(stage), breakables = std::move(breakables),
-                              economy = std::move(economy), options](Scene& scene) {
-                BuildStage(scene, stage, breakables, GameStageInstallers(), economy.get(), options);
-            }};
+    return {
+        std::move(name), [stage = std::move(stage), breakables = std::move(breakables),
+                          economy = std::move(economy), options, offers = std::move(offers)](Scene& scene) {
+            BuildStage(scene, stage, breakables, GameStageInstallers(), economy.get(), options, offers.get());
+        }};
 }
 
 GameBuild MakeGameBuild(const std::string& contentFolder, const StageOptions& options, AdsProviderKind ads) {
@@ -111,10 +113,11 @@ GameBuild MakeGameBuild(const std::string& contentFolder, const StageOptions& op
     build.complete = content->complete;
     // The stages share the run's economy: one read, one record, whatever stage is open.
     build.economy = std::shared_ptr<const EconomyContent>(content, &content->economy);
+    build.offers = std::shared_ptr<const OffersContent>(content, &content->offers);
     for (const StageContent& stage : content->stages) {
         build.stageFiles.push_back(stage.file);
         build.scenes.push_back(
-            MakeStageSceneBuilder(stage.stage, content->breakables, build.economy, options));
+            MakeStageSceneBuilder(stage.stage, content->breakables, build.economy, options, build.offers));
     }
     build.content = std::move(content);
     return build;
@@ -129,8 +132,8 @@ bool MakeSingleStageScene(const std::string& stageFile, const GameBuild& build, 
         LogFaults(loaded.faults);
         return false;
     }
-    out =
-        MakeStageSceneBuilder(std::move(loaded.stage), std::move(loaded.breakables), build.economy, options);
+    out = MakeStageSceneBuilder(std::move(loaded.stage), std::move(loaded.breakables), build.economy, options,
+                                build.offers);
     return true;
 }
 

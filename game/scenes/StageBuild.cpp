@@ -15,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ads/AdsBuilder.h"
+#include "game/bars/CapacityBarBuilder.h"
 #include "game/camera/CameraController.h"
 #include "game/car/CarBuilder.h"
 #include "game/car/CarController.h"
@@ -37,10 +38,18 @@
 #include "game/presentation/InputManager.h"
 #include "game/presentation/SoundLibrary.h"
 #include "game/presentation/TouchSurface.h"
+#include "game/rewarded/BonusUpgradeButton.h"
+#include "game/rewarded/OffersContent.h"
+#include "game/rewarded/RewardedBuilder.h"
+#include "game/rewarded/RewardedUpgradeButton.h"
 #include "game/roads/RoadLoopBuilder.h"
 #include "game/toolkit/AmbianceManager.h"
 #include "game/toolkit/PoolingManager.h"
+#include "game/upgrades/AddButtonManager.h"
+#include "game/upgrades/CapacityButtonManager.h"
 #include "game/upgrades/EconomyContent.h"
+#include "game/upgrades/MergeButtonManager.h"
+#include "game/upgrades/SpeedButtonManager.h"
 #include "game/upgrades/UpgradeButtonBuilder.h"
 #include "sdk/ads/TestAdViews.h"
 
@@ -176,8 +185,48 @@ void InstallUpgrades(StageBuild& build) {
     // The buttons price against the HUD's gold; without a HUD they would stay passive for ever.
     ENGINE_ASSERT(build.hudBottomPanel, "InstallUpgrades needs the HUD of InstallHud: the buttons sit in it");
     static const EconomyContent builtIn = BuiltInEconomyContent();
-    BuildUpgradeButtons(build.scene, build.hudBottomPanel.Get(),
-                        build.economy != nullptr ? *build.economy : builtIn);
+    build.upgrades = BuildUpgradeButtons(build.scene, build.hudBottomPanel.Get(),
+                                         build.economy != nullptr ? *build.economy : builtIn);
+}
+
+namespace {
+
+/// A rewarded upgrade offer on the button, with a bonus offer too when `withBonus`.
+template <class T>
+void AddUpgradeOffers(Scene& scene, T* button, const std::string& placement, bool withBonus,
+                      const OffersContent& offers) {
+    if (button == nullptr) {
+        return;
+    }
+    RectTransform& rect = RectTransform::Of(button->sceneObject());
+    RewardedUpgradeButton* rewarded = BuildRewardedUpgrade(scene, rect, placement);
+    if (withBonus) {
+        BonusUpgradeButton* bonus = BuildBonusUpgrade(scene, rect, offers);
+        button->bonusUpgradeButton = bonus;
+        rewarded->bonusButton = bonus;
+    }
+}
+
+} // namespace
+
+void InstallRewarded(StageBuild& build) {
+    ENGINE_ASSERT(build.hudCanvas,
+                  "InstallRewarded needs the HUD of InstallHud: the offers' column sits in it");
+    static const OffersContent builtIn = BuiltInOffersContent();
+    const OffersContent& offers = build.offers != nullptr ? *build.offers : builtIn;
+    BuildBuffOffers(build.scene, *build.hudCanvas, offers);
+    // The upgrade buttons find their rewarded offers among their children when they wake.
+    const UpgradeButtons& upgrades = build.upgrades;
+    AddUpgradeOffers(build.scene, upgrades.add.Get(), "add", false, offers);
+    AddUpgradeOffers(build.scene, upgrades.merge.Get(), "merge", false, offers);
+    AddUpgradeOffers(build.scene, upgrades.speed.Get(), "speed", true, offers);
+    AddUpgradeOffers(build.scene, upgrades.capacity.Get(), "capacity", true, offers);
+    BuildFreeGoldButton(build.scene, build.options.dev);
+}
+
+void InstallCapacityBar(StageBuild& build) {
+    ENGINE_ASSERT(build.hudCanvas, "InstallCapacityBar needs the HUD of InstallHud: the bar sits in it");
+    BuildCapacityBar(build.scene, *build.hudCanvas, build.pile.Get());
 }
 
 void InstallEnding(StageBuild& build) {
@@ -194,16 +243,20 @@ void InstallDevTools(StageBuild& build) {
 }
 
 std::vector<StageInstaller> GameStageInstallers() {
-    return {&InstallCore,     &InstallPlayerSide, &InstallGrid,      &InstallEffects, &InstallRoadLoop,
-            &InstallCar,      &InstallCollection, &InstallStageView, &InstallHud,     &InstallInterstitials,
-            &InstallUpgrades, &InstallEnding,     &InstallDevTools};
+    return {&InstallCore,     &InstallPlayerSide, &InstallGrid,        &InstallEffects, &InstallRoadLoop,
+            &InstallCar,      &InstallCollection, &InstallStageView,   &InstallHud,     &InstallInterstitials,
+            &InstallUpgrades, &InstallRewarded,   &InstallCapacityBar, &InstallEnding,  &InstallDevTools};
 }
 
 StageBuild BuildStage(Scene& scene, const StageDef& stage, const BreakableCatalog& breakables,
                       const std::vector<StageInstaller>& installers, const EconomyContent* economy,
-                      StageOptions options) {
-    StageBuild build{
-        .scene = scene, .stage = stage, .breakables = breakables, .economy = economy, .options = options};
+                      StageOptions options, const OffersContent* offers) {
+    StageBuild build{.scene = scene,
+                     .stage = stage,
+                     .breakables = breakables,
+                     .economy = economy,
+                     .options = options,
+                     .offers = offers};
     // Every Awake waits until the grid and every manager exist, as when a scene file loads.
     const Engine::AwakeBatch batch(scene.engine());
     build.objects = BuildStageGrid(scene, stage, breakables);

@@ -4,6 +4,7 @@
 #include "game/grid/BreakableKindDef.h"
 #include "game/scenes/StageDef.h"
 #include "game/scenes/StageScene.h"
+#include "game/upgrades/UpgradeButtonBuilder.h"
 
 #include <functional>
 #include <string_view>
@@ -21,6 +22,7 @@ class CarController;
 class CollectableHandler;
 class PoolingManager;
 struct EconomyContent;
+struct OffersContent;
 
 /// Switches of a run that change what a stage scene carries.
 struct StageOptions {
@@ -50,7 +52,11 @@ struct StageOptions {
 ///   InstallHud         the HUD canvas (`hudCanvas`) with the counters and the bottom strip
 ///                      (`hudBottomPanel`), which sits above the banner's strip
 ///   InstallInterstitials the interstitial clock with its countdown panel in the HUD
-///   InstallUpgrades    the four upgrade buttons in the bottom strip
+///   InstallUpgrades    the four upgrade buttons in the bottom strip (`upgrades`)
+///   InstallRewarded    the buff offers' column in the HUD with their scheduler, a rewarded upgrade offer on
+///                      each upgrade button and a bonus offer on the speed and capacity buttons, the
+///                      development free-gold button
+///   InstallCapacityBar the pile's capacity bar in the HUD, following the pile
 ///   InstallEnding      the level-passed panel, and the HUD's fade
 ///   InstallDevTools    development builds only: the automatic knock-down
 struct StageBuild {
@@ -60,6 +66,8 @@ struct StageBuild {
     /// The run's economy tables; null: the built-in ones.
     const EconomyContent* economy = nullptr;
     StageOptions options{};
+    /// The run's rewarded offers; null: the built-in ones.
+    const OffersContent* offers = nullptr;
 
     /// The grid, made before the installers run.
     StageSceneObjects objects{};
@@ -71,6 +79,7 @@ struct StageBuild {
     engine::Ref<CollectableHandler> pile{};
     engine::Ref<engine::RectTransform> hudCanvas{};
     engine::Ref<engine::RectTransform> hudBottomPanel{};
+    UpgradeButtons upgrades{};
 };
 
 /// One step of a stage's build (see StageBuild).
@@ -87,6 +96,8 @@ void InstallStageView(StageBuild& build);
 void InstallHud(StageBuild& build);
 void InstallInterstitials(StageBuild& build);
 void InstallUpgrades(StageBuild& build);
+void InstallRewarded(StageBuild& build);
+void InstallCapacityBar(StageBuild& build);
 void InstallEnding(StageBuild& build);
 void InstallDevTools(StageBuild& build);
 
@@ -98,6 +109,6 @@ std::vector<StageInstaller> GameStageInstallers();
 /// references stay valid for as long as the scene's objects live.
 StageBuild BuildStage(engine::Scene& scene, const StageDef& stage, const BreakableCatalog& breakables,
                       const std::vector<StageInstaller>& installers, const EconomyContent* economy = nullptr,
-                      StageOptions options = {});
+                      StageOptions options = {}, const OffersContent* offers = nullptr);
 
 } // namespace game

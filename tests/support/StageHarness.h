@@ -2,6 +2,7 @@
 
 #include "engine/backend/HeadlessHost.h"
 #include "game/grid/BreakableKindDef.h"
+#include "game/rewarded/OffersContent.h"
 #include "game/roads/RoadManager.h"
 #include "game/scenes/StageBuild.h"
 #include "game/scenes/StageDef.h"
@@ -22,6 +23,8 @@ struct StageHarnessOptions {
     StageOptions stage{.soundSampleRate = 8000};
     /// The economy tables; none: the built-in ones.
     std::optional<EconomyContent> economy{};
+    /// The rewarded offers; none: the built-in ones.
+    std::optional<OffersContent> offers{};
 };
 
 /// A stage built into its own headless context through the game's installers (all of them by default,
@@ -35,7 +38,8 @@ public:
         : stage_(std::move(stage)), breakables_(std::move(breakables)), options_(std::move(options)),
           host(engine::HeadlessHostConfig{.seed = options_.seed, .dataFolder = options_.dataFolder}),
           build(BuildStage(host.engine().activeScene(), stage_, breakables_, installers,
-                           options_.economy ? &*options_.economy : nullptr, options_.stage)) {}
+                           options_.economy ? &*options_.economy : nullptr, options_.stage,
+                           options_.offers ? &*options_.offers : nullptr)) {}
 
     StageHarness(const StageHarness&) = delete;
     StageHarness& operator=(const StageHarness&) = delete;
