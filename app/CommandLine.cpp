@@ -38,6 +38,11 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     cli.add_flag("--autoplay", options.autoplay,
                  "Let the bot play: it drives, unloads at the station, buys upgrades and clears the cities "
                  "(headless: until every stage is cleared or --frames run out)");
+    cli.add_option(
+           "--trace", options.trace,
+           "With --autoplay: write one CSV row per simulated second of play to this file (stage, time, "
+           "gold, rings, road, parts, pile, purchases)")
+        ->needs("--autoplay");
     cli.add_option("--max-fps", options.maxFps, "Frame-rate cap of a window run (0: none)")
         ->check(CLI::Range(0, 100000));
     cli.add_option(

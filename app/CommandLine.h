@@ -35,6 +35,8 @@ struct Options {
     float devDemolish = 0;
     /// The autoplay bot plays instead of the player.
     bool autoplay = false;
+    /// The bot's trace: a CSV file with one row per simulated second of play (with --autoplay only).
+    std::string trace;
     /// Nothing was given on the command line (a run without a display then lets the bot play).
     bool noArguments = false;
     /// Frame-rate cap of a window run; unset paces by the display, 0 lifts the cap.

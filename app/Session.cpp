@@ -79,7 +79,18 @@ void Session::Start(bool lockstepNetwork, bool window) {
     reporter_ = std::make_unique<StatusReporter>(StatusReporter::Options{
         .stageFiles = build_.stageFiles, .statusLines = !options_.autoplay, .out = &std::cout});
     if (options_.autoplay) {
-        bot_ = std::make_unique<AutoplayBot>(AutoplayBot::Options{.out = &std::cout});
+        AutoplayBot::Options bot{.out = &std::cout};
+        if (!options_.trace.empty()) {
+            trace_ = std::make_unique<std::ofstream>(options_.trace, std::ios::trunc);
+            if (*trace_) {
+                bot.trace = trace_.get();
+            } else {
+                // The run is worth more than its trace: play on without one.
+                engine::Log::Error("Cannot write the trace to '{}'; playing on without it", options_.trace);
+                trace_.reset();
+            }
+        }
+        bot_ = std::make_unique<AutoplayBot>(bot);
     }
     // The showcase stands alone; a stage file opens outside the build list, which is still set.
     if (options_.scene.empty()) {

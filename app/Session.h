@@ -5,6 +5,7 @@
 #include "engine/scene/Scene.h"
 #include "game/scenes/GameBuild.h"
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,8 @@ private:
     std::unique_ptr<sdk::ServicesSession> services_;
     std::unique_ptr<StatusReporter> reporter_;
     std::unique_ptr<AutoplayBot> bot_;
+    /// The bot's trace file, open while the run goes (--trace).
+    std::unique_ptr<std::ofstream> trace_;
     FingerHolder finger_;
 };
 

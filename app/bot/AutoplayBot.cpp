@@ -199,6 +199,8 @@ void AutoplayBot::OnSceneOpened(int buildIndex, const std::string& name) {
     tapPoint_.reset();
     phase_ = Phase::WaitForStage;
     leftStation_ = true;
+    passNoted_ = false;
+    pileAtLastPass_ = -1;
     phaseFrames_ = 0;
     stage_ = std::make_unique<StageState>();
     stage_->buildIndex = buildIndex;
@@ -227,6 +229,8 @@ bool AutoplayBot::StageIsReady() const {
 }
 
 void AutoplayBot::AfterFrame() {
+    // First: a row per second also while a tap or an ad holds the bot's turn.
+    WriteTrace();
     ++phaseFrames_;
     if (tapPoint_) {
         // The press went down last frame; release it where it landed so the button takes the click.
@@ -350,9 +354,24 @@ void AutoplayBot::Drive() {
     // The station serves one stop until the car has left it with pieces on the pile.
     if (distance >= LEAVE_DISTANCE) {
         leftStation_ = true;
+        passNoted_ = false;
     }
-    if (leftStation_ && distance < STOP_DISTANCE && WantsToUnload()) {
+    if (!leftStation_ || distance >= STOP_DISTANCE) {
+        return;
+    }
+    // A pile that has not grown over a whole lap will not grow by waiting: a sparse city can leave the
+    // car circling with a few pieces for ever. Each pass is compared with the one before, once.
+    bool stalled = false;
+    if (!passNoted_) {
+        passNoted_ = true;
+        const game::CollectableHandler* carried = CarPile();
+        const int32_t count = carried != nullptr ? carried->GetStackElementCount() : 0;
+        stalled = count > 0 && count == pileAtLastPass_;
+        pileAtLastPass_ = count;
+    }
+    if (stalled || WantsToUnload()) {
         leftStation_ = false;
+        pileAtLastPass_ = -1;
         const game::CollectableHandler* pile = CarPile();
         const game::StackController* stack = pile != nullptr ? pile->stackController() : nullptr;
         pileWasFullAtLastStop_ = stack != nullptr && pile->GetStackElementCount() >= stack->maxStackCount;
@@ -445,6 +464,39 @@ void AutoplayBot::StageEnded() {
     }
 }
 
+namespace {
+
+/// What the progress lines and the trace show of the stage being played.
+struct StageReading {
+    int32_t ringsCleared = 0;
+    int32_t rings = 0;
+    size_t road = 0;
+    int32_t gold = 0;
+    int32_t parts = 0;
+    int32_t topLevel = 0;
+    int32_t pile = 0;
+    int32_t capacity = 0;
+};
+
+StageReading ReadStage(const game::GridManager& grid) {
+    StageReading reading;
+    reading.ringsCleared = grid.lastFinishedLayerNo();
+    reading.rings = std::max(0, (grid.totalGridSize() - grid.centerGridSize()) / 2);
+    reading.road = game::PathManager::instance ? game::PathManager::instance->path().size() : 0;
+    reading.gold = Gold();
+    if (const game::CarController* car = game::CarController::instance.Get()) {
+        reading.parts = static_cast<int32_t>(car->GetCarParts().size());
+        reading.topLevel = car->GetMaxMergeableCarPartLevel();
+    }
+    if (const game::CollectableHandler* pile = CarPile()) {
+        reading.pile = pile->GetStackElementCount();
+        reading.capacity = pile->stackController() != nullptr ? pile->stackController()->maxStackCount : 0;
+    }
+    return reading;
+}
+
+} // namespace
+
 void AutoplayBot::PrintProgress() {
     if (options_.out == nullptr || engine::Time::timeAsDouble() + 1e-9 < nextProgress_) {
         return;
@@ -453,26 +505,41 @@ void AutoplayBot::PrintProgress() {
     if (!stage_ || stage_->buildIndex == 0 || !game::GridManager::instance) {
         return;
     }
-    const game::GridManager& grid = *game::GridManager::instance;
-    const int32_t rings = std::max(0, (grid.totalGridSize() - grid.centerGridSize()) / 2);
-    const size_t road = game::PathManager::instance ? game::PathManager::instance->path().size() : 0;
-    int32_t parts = 0;
-    int32_t top = 0;
-    if (const game::CarController* car = game::CarController::instance.Get()) {
-        parts = static_cast<int32_t>(car->GetCarParts().size());
-        top = car->GetMaxMergeableCarPartLevel();
-    }
-    int32_t pileCount = 0;
-    int32_t capacity = 0;
-    if (const game::CollectableHandler* pile = CarPile()) {
-        pileCount = pile->GetStackElementCount();
-        capacity = pile->stackController() != nullptr ? pile->stackController()->maxStackCount : 0;
-    }
+    const StageReading r = ReadStage(*game::GridManager::instance);
     *options_.out << fmt::format(
         "[bot] t={:.0f}s {}: rings {}/{}, road {}, gold {}, parts {} (top level {}), pile {}/{}\n",
-        engine::Time::timeAsDouble(), StageLabel(stage_->buildIndex, stage_->name),
-        grid.lastFinishedLayerNo(), rings, road, Gold(), parts, top, pileCount, capacity);
+        engine::Time::timeAsDouble(), StageLabel(stage_->buildIndex, stage_->name), r.ringsCleared, r.rings,
+        r.road, r.gold, r.parts, r.topLevel, r.pile, r.capacity);
     options_.out->flush();
+}
+
+void AutoplayBot::WriteTrace() {
+    if (options_.trace == nullptr) {
+        return;
+    }
+    if (!traceHeaderWritten_) {
+        traceHeaderWritten_ = true;
+        *options_.trace << "stage,name,time_in_stage,gold,gold_earned,rings_cleared,rings,road_length,parts,"
+                           "top_level,pile,capacity,purchases\n";
+    }
+    const double now = engine::Time::timeAsDouble();
+    if (now + 1e-9 < nextTrace_) {
+        return;
+    }
+    nextTrace_ = std::floor(now + 1e-9) + 1;
+    if (!stage_ || stage_->buildIndex == 0 || phase_ == Phase::WaitForStage || !game::GridManager::instance) {
+        return;
+    }
+    const StageReading r = ReadStage(*game::GridManager::instance);
+    // The name is quoted: a stage's name may hold a comma.
+    std::string name = stage_->name;
+    for (size_t at = name.find('"'); at != std::string::npos; at = name.find('"', at + 2)) {
+        name.insert(at, 1, '"');
+    }
+    *options_.trace << fmt::format("{},\"{}\",{:.0f},{},{},{},{},{},{},{},{},{},{}\n", stage_->buildIndex,
+                                   name, now - stage_->openedAt, r.gold, stage_->goldEarned, r.ringsCleared,
+                                   r.rings, r.road, r.parts, r.topLevel, r.pile, r.capacity,
+                                   stage_->upgradesBought);
 }
 
 // --- Inputs ---

@@ -46,6 +46,9 @@ public:
         std::ostream* out = nullptr;
         /// Simulated seconds between two progress lines.
         double progressInterval = 10;
+        /// Where the trace goes: a CSV header, then one row per simulated second of a stage; none writes
+        /// nothing.
+        std::ostream* trace = nullptr;
     };
 
     explicit AutoplayBot(Options options);
@@ -84,6 +87,8 @@ private:
     void Shop();
     void StageEnded();
     void PrintProgress();
+    /// One trace row per simulated second while a stage is played.
+    void WriteTrace();
 
     void HoldFinger();
     void LiftFinger();
@@ -107,10 +112,16 @@ private:
     int tapFrames_ = 0;
     int phaseFrames_ = 0;
     double nextProgress_ = 0;
+    double nextTrace_ = 1;
+    bool traceHeaderWritten_ = false;
     int32_t stationStops_ = 0;
     int32_t upgradesBought_ = 0;
     bool pileWasFullAtLastStop_ = false;
     bool leftStation_ = true;
+    /// The pile's size when the car last passed the station without stopping; -1 after a stop.
+    int32_t pileAtLastPass_ = -1;
+    /// This pass of the station has been compared with the last one.
+    bool passNoted_ = false;
     std::optional<int32_t> goldBeforeTap_;
     int missedTaps_ = 0;
     double shoppingPausedUntil_ = 0;

@@ -39,7 +39,10 @@
 #include <csignal>
 #include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -67,17 +70,52 @@ bool PlayUntil(engine::HeadlessHost& host, app::AutoplayBot& bot, int maxFrames,
     return false;
 }
 
+/// The trace holds a row per second of the stage's play, in order, whose running counts end where the
+/// stage's summary does.
+void ExpectTraceOfTheStage(const std::string& trace, const app::StageSummary& stage) {
+    std::istringstream lines(trace);
+    std::string header;
+    std::getline(lines, header);
+    EXPECT_EQ(header.rfind("stage,name,time_in_stage,gold,gold_earned,", 0), 0u) << header;
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> cells;
+        std::istringstream fields(line);
+        for (std::string cell; std::getline(fields, cell, ',');) {
+            cells.push_back(cell);
+        }
+        ASSERT_EQ(cells.size(), 13u) << line;
+        EXPECT_EQ(cells[0], "1");
+        EXPECT_EQ(cells[1], '"' + stage.name + '"');
+        rows.push_back(cells);
+    }
+    ASSERT_GT(rows.size(), 10u);
+    // A row per second from the stage's start, waiting for the first loop aside.
+    EXPECT_NEAR(static_cast<double>(rows.size()), stage.seconds, 3);
+    for (size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_EQ(std::stoi(rows[i][2]), std::stoi(rows[i - 1][2]) + 1) << "row " << i;
+        EXPECT_GE(std::stoll(rows[i][4]), std::stoll(rows[i - 1][4])) << "gold earned fell at row " << i;
+    }
+    const std::vector<std::string>& last = rows.back();
+    EXPECT_LE(std::stoll(last[4]), stage.goldEarned);
+    EXPECT_GE(std::stoll(last[4]), stage.goldEarned * 9 / 10);
+    EXPECT_GE(std::stoi(last[12]), stage.upgradesBought - 1);
+    EXPECT_LE(std::stoi(last[12]), stage.upgradesBought);
+}
+
 TEST(AutoplayBot, ClearsTheFirstStageWithinTenMinutesOfPlayUsingOnlyThePlayersInputs) {
     engine::test::TempFolder data;
     engine::HeadlessHost host({.seed = 7, .dataFolder = data.Path()});
     game::test::AnsweringServices services(host.engine());
     const game::GameBuild build = ShippedBuild();
     engine::SceneManager::SetBuildList(build.scenes);
-    app::AutoplayBot bot({});
+    std::ostringstream trace;
+    app::AutoplayBot bot({.trace = &trace});
     engine::SceneManager::LoadScene(0);
 
     ASSERT_TRUE(PlayUntil(host, bot, 10 * FRAMES_PER_MINUTE, [&] { return !bot.clearedStages().empty(); }))
         << "the first stage was not cleared within ten minutes of play";
+    ExpectTraceOfTheStage(trace.str(), bot.clearedStages().front());
     const app::StageSummary& first = bot.clearedStages().front();
     EXPECT_EQ(first.buildIndex, 1);
     EXPECT_GT(first.destroyedBreakables, 50);
