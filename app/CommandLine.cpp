@@ -43,6 +43,9 @@ ParseResult ParseCommandLine(int argc, char** argv) {
            "With --autoplay: write one CSV row per simulated second of play to this file (stage, time, "
            "gold, rings, road, parts, pile, purchases)")
         ->needs("--autoplay");
+    cli.add_flag("--bot-offers", options.botOffers,
+                 "With --autoplay: the bot takes every offer and popup reward it can, watching the rewarded "
+                 "ads to their end (without it, it closes them unclaimed)");
     cli.add_option("--max-fps", options.maxFps, "Frame-rate cap of a window run (0: none)")
         ->check(CLI::Range(0, 100000));
     cli.add_option(

@@ -37,6 +37,8 @@ struct Options {
     bool autoplay = false;
     /// The bot's trace: a CSV file with one row per simulated second of play (with --autoplay only).
     std::string trace;
+    /// The bot claims every offer and popup reward it can (watching rewarded ads to their end).
+    bool botOffers = false;
     /// Nothing was given on the command line (a run without a display then lets the bot play).
     bool noArguments = false;
     /// Frame-rate cap of a window run; unset paces by the display, 0 lifts the cap.

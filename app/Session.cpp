@@ -79,7 +79,7 @@ void Session::Start(bool lockstepNetwork, bool window) {
     reporter_ = std::make_unique<StatusReporter>(StatusReporter::Options{
         .stageFiles = build_.stageFiles, .statusLines = !options_.autoplay, .out = &std::cout});
     if (options_.autoplay) {
-        AutoplayBot::Options bot{.out = &std::cout};
+        AutoplayBot::Options bot{.out = &std::cout, .takeOffers = options_.botOffers};
         if (!options_.trace.empty()) {
             trace_ = std::make_unique<std::ofstream>(options_.trace, std::ios::trunc);
             if (*trace_) {

@@ -154,6 +154,8 @@ struct AutoplayBot::StageState {
     int32_t destroyed = 0;
     int32_t stationStops = 0;
     int32_t upgradesBought = 0;
+    int32_t offersTaken = 0;
+    int32_t buffsUsed = 0;
     bool subscribed = false;
     bool summarised = false;
 
@@ -433,6 +435,8 @@ void AutoplayBot::StageEnded() {
         summary.goldEarned = stage_->goldEarned;
         summary.stationStops = stage_->stationStops;
         summary.upgradesBought = stage_->upgradesBought;
+        summary.offersTaken = stage_->offersTaken;
+        summary.buffsUsed = stage_->buffsUsed;
         if (const game::CarController* car = game::CarController::instance.Get()) {
             summary.carParts = static_cast<int32_t>(car->GetCarParts().size());
             summary.topLevel = car->GetMaxMergeableCarPartLevel();
@@ -442,11 +446,12 @@ void AutoplayBot::StageEnded() {
             *options_.out << fmt::format(
                 "[bot] {} cleared in {:.0f} s ({}:{:02}): {} breakables destroyed, {} gold "
                 "earned, "
-                "{} parts, top level {}, {} station stops, {} upgrades bought\n",
+                "{} parts, top level {}, {} station stops, {} upgrades bought, {} offers taken, {} buffs "
+                "used\n",
                 StageLabel(summary.buildIndex, summary.name), summary.seconds,
                 static_cast<int>(summary.seconds) / 60, static_cast<int>(summary.seconds) % 60,
                 summary.destroyedBreakables, summary.goldEarned, summary.carParts, summary.topLevel,
-                summary.stationStops, summary.upgradesBought);
+                summary.stationStops, summary.upgradesBought, summary.offersTaken, summary.buffsUsed);
             options_.out->flush();
         }
     }
@@ -520,7 +525,7 @@ void AutoplayBot::WriteTrace() {
     if (!traceHeaderWritten_) {
         traceHeaderWritten_ = true;
         *options_.trace << "stage,name,time_in_stage,gold,gold_earned,rings_cleared,rings,road_length,parts,"
-                           "top_level,pile,capacity,purchases\n";
+                           "top_level,pile,capacity,purchases,offers_taken,buffs_used\n";
     }
     const double now = engine::Time::timeAsDouble();
     if (now + 1e-9 < nextTrace_) {
@@ -536,10 +541,22 @@ void AutoplayBot::WriteTrace() {
     for (size_t at = name.find('"'); at != std::string::npos; at = name.find('"', at + 2)) {
         name.insert(at, 1, '"');
     }
-    *options_.trace << fmt::format("{},\"{}\",{:.0f},{},{},{},{},{},{},{},{},{},{}\n", stage_->buildIndex,
-                                   name, now - stage_->openedAt, r.gold, stage_->goldEarned, r.ringsCleared,
-                                   r.rings, r.road, r.parts, r.topLevel, r.pile, r.capacity,
-                                   stage_->upgradesBought);
+    *options_.trace << fmt::format(
+        "{},\"{}\",{:.0f},{},{},{},{},{},{},{},{},{},{},{},{}\n", stage_->buildIndex, name,
+        now - stage_->openedAt, r.gold, stage_->goldEarned, r.ringsCleared, r.rings, r.road, r.parts,
+        r.topLevel, r.pile, r.capacity, stage_->upgradesBought, stage_->offersTaken, stage_->buffsUsed);
+}
+
+void AutoplayBot::NoteOfferTaken() {
+    if (stage_) {
+        ++stage_->offersTaken;
+    }
+}
+
+void AutoplayBot::NoteBuffUsed() {
+    if (stage_) {
+        ++stage_->buffsUsed;
+    }
 }
 
 // --- Inputs ---

@@ -31,6 +31,9 @@ struct StageSummary {
     /// Stops at the station with a pile, and upgrades bought, in this stage.
     int32_t stationStops = 0;
     int32_t upgradesBought = 0;
+    /// Offers and popup rewards claimed, and temporary buffs claimed, in this stage.
+    int32_t offersTaken = 0;
+    int32_t buffsUsed = 0;
 };
 
 /// A stand-in for the player. It looks at the game after each frame and answers only with the player's
@@ -49,6 +52,9 @@ public:
         /// Where the trace goes: a CSV header, then one row per simulated second of a stage; none writes
         /// nothing.
         std::ostream* trace = nullptr;
+        /// Claim every offer and popup reward (by ticket or a rewarded ad watched to its end); off: close
+        /// them unclaimed.
+        bool takeOffers = false;
     };
 
     explicit AutoplayBot(Options options);
@@ -102,6 +108,9 @@ private:
     std::optional<int32_t> PriceOf(Upgrade upgrade) const;
     bool PressUpgrade(Upgrade upgrade);
     bool WantsToUnload() const;
+    /// Counts a claimed offer or popup reward, and a claimed temporary buff, in the stage's summary.
+    void NoteOfferTaken();
+    void NoteBuffUsed();
 
     Options options_;
     Phase phase_ = Phase::WaitForStage;

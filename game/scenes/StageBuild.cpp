@@ -32,6 +32,7 @@
 #include "game/hud/HudBuilder.h"
 #include "game/hud/HudSprites.h"
 #include "game/persistence/LevelProgressSaver.h"
+#include "game/popups/PopupBuilder.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/CameraManager.h"
 #include "game/presentation/GlobalAudioManager.h"
@@ -229,6 +230,15 @@ void InstallCapacityBar(StageBuild& build) {
     BuildCapacityBar(build.scene, *build.hudCanvas, build.pile.Get());
 }
 
+void InstallPopups(StageBuild& build) {
+    Scene& scene = build.scene;
+    RectTransform& canvas = BuildPopupCanvas(scene);
+    build.popupCanvas = &canvas;
+    BuildPopupManager(scene);
+    BuildToastPopup(scene, canvas.transform());
+    BuildAdPassPopup(scene, canvas.transform());
+}
+
 void InstallEnding(StageBuild& build) {
     BuildEndingPanel(build.scene);
     if (RectTransform* hud = build.hudCanvas.Get()) {
@@ -245,7 +255,8 @@ void InstallDevTools(StageBuild& build) {
 std::vector<StageInstaller> GameStageInstallers() {
     return {&InstallCore,     &InstallPlayerSide, &InstallGrid,        &InstallEffects, &InstallRoadLoop,
             &InstallCar,      &InstallCollection, &InstallStageView,   &InstallHud,     &InstallInterstitials,
-            &InstallUpgrades, &InstallRewarded,   &InstallCapacityBar, &InstallEnding,  &InstallDevTools};
+            &InstallUpgrades, &InstallRewarded,   &InstallCapacityBar, &InstallPopups,  &InstallEnding,
+            &InstallDevTools};
 }
 
 StageBuild BuildStage(Scene& scene, const StageDef& stage, const BreakableCatalog& breakables,

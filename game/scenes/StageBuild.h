@@ -57,6 +57,8 @@ struct StageOptions {
 ///                      each upgrade button and a bonus offer on the speed and capacity buttons, the
 ///                      development free-gold button
 ///   InstallCapacityBar the pile's capacity bar in the HUD, following the pile
+///   InstallPopups      the popup canvas (`popupCanvas`, drawn over the HUD), the popup manager, the toast
+///                      and the ad-pass sequence
 ///   InstallEnding      the level-passed panel, and the HUD's fade
 ///   InstallDevTools    development builds only: the automatic knock-down
 struct StageBuild {
@@ -80,6 +82,7 @@ struct StageBuild {
     engine::Ref<engine::RectTransform> hudCanvas{};
     engine::Ref<engine::RectTransform> hudBottomPanel{};
     UpgradeButtons upgrades{};
+    engine::Ref<engine::RectTransform> popupCanvas{};
 };
 
 /// One step of a stage's build (see StageBuild).
@@ -98,6 +101,7 @@ void InstallInterstitials(StageBuild& build);
 void InstallUpgrades(StageBuild& build);
 void InstallRewarded(StageBuild& build);
 void InstallCapacityBar(StageBuild& build);
+void InstallPopups(StageBuild& build);
 void InstallEnding(StageBuild& build);
 void InstallDevTools(StageBuild& build);
 

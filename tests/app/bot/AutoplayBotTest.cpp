@@ -84,7 +84,7 @@ void ExpectTraceOfTheStage(const std::string& trace, const app::StageSummary& st
         for (std::string cell; std::getline(fields, cell, ',');) {
             cells.push_back(cell);
         }
-        ASSERT_EQ(cells.size(), 13u) << line;
+        ASSERT_EQ(cells.size(), 15u) << line;
         EXPECT_EQ(cells[0], "1");
         EXPECT_EQ(cells[1], '"' + stage.name + '"');
         rows.push_back(cells);
