@@ -5,7 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/economy/ResourceController.h"
-#include "game/rewarded/ClaimPayment.h"
+#include "game/popups/RewardClaim.h"
 #include "game/rewarded/RemoteSeconds.h"
 #include "game/services/FirebaseManager.h"
 #include "game/services/RemoteConstants.h"
@@ -124,8 +124,8 @@ void BonusUpgradeButton::OnTap() {
     }
     pending_ = true;
     const engine::Ref<BonusUpgradeButton> self(this);
-    PayForClaim(
-        "bonus_button_" + adPlacement,
+    ClaimWithTicketOrAd(
+        "bonus_button_" + adPlacement, AD_FAILED_TOAST,
         [self] {
             if (BonusUpgradeButton* button = self.Get()) {
                 button->pending_ = false;

@@ -8,7 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/economy/ResourceController.h"
 #include "game/ending/UiParticleEffect.h"
-#include "game/rewarded/ClaimPayment.h"
+#include "game/popups/RewardClaim.h"
 #include "game/rewarded/RemoteSeconds.h"
 #include "game/rewarded/SmoothLayoutController.h"
 #include "game/services/FirebaseManager.h"
@@ -161,8 +161,8 @@ void RewardedBuffButton::OnTap() {
     isBuffActive_ = true;
     pending_ = true;
     const engine::Ref<RewardedBuffButton> self(this);
-    PayForClaim(
-        "buff_button_" + adPlacement,
+    ClaimWithTicketOrAd(
+        "buff_button_" + adPlacement, AD_FAILED_TOAST,
         [self] {
             RewardedBuffButton* button = self.Get();
             // An offer forced away while its ad played is not granted behind the player's back.

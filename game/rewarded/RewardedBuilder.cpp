@@ -38,7 +38,7 @@ namespace {
 constexpr float BUFF_SIDE = 100;
 /// The column's top right corner, below the HUD's top bar.
 constexpr float COLUMN_TOP = -196;
-constexpr float COLUMN_RIGHT = -10;
+constexpr float COLUMN_RIGHT = -12;
 
 // --- Sprites ---
 
@@ -145,7 +145,7 @@ RewardedBuffButton* BuildBuff(engine::Scene& scene, RectTransform& column, const
     button->defauldButtonSprite = OfferSprites::BUFF;
     button->activeButtonsprite = OfferSprites::BUFF_RUNNING;
     button->fill = &fill;
-    button->badge = AddBadge(scene, root, {0.9f, 0.9f}, 34);
+    button->badge = AddBadge(scene, root, {0.84f, 0.84f}, 28);
     button->adIcon = &button->badge.adsIcon->sceneObject();
     button->uIParticle = &AddSparkle(scene, root, BUFF_SIDE / 2, BUFF_SIDE / 2);
     return button;

@@ -5,8 +5,8 @@
 #include "engine/ui/Button.h"
 #include "game/economy/ResourceController.h"
 #include "game/ending/UiParticleEffect.h"
+#include "game/popups/RewardClaim.h"
 #include "game/rewarded/BonusUpgradeButton.h"
-#include "game/rewarded/ClaimPayment.h"
 #include "game/rewarded/RemoteSeconds.h"
 #include "game/services/FirebaseManager.h"
 #include "game/services/RemoteConstants.h"
@@ -127,8 +127,8 @@ void RewardedUpgradeButton::OnTap() {
     }
     pending_ = true;
     const engine::Ref<RewardedUpgradeButton> self(this);
-    PayForClaim(
-        "upgade_button_" + adPlacement,
+    ClaimWithTicketOrAd(
+        "upgade_button_" + adPlacement, AD_FAILED_TOAST,
         [self] {
             if (RewardedUpgradeButton* button = self.Get()) {
                 button->pending_ = false;

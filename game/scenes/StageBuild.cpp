@@ -253,10 +253,10 @@ void InstallDevTools(StageBuild& build) {
 }
 
 std::vector<StageInstaller> GameStageInstallers() {
-    return {&InstallCore,     &InstallPlayerSide, &InstallGrid,        &InstallEffects, &InstallRoadLoop,
-            &InstallCar,      &InstallCollection, &InstallStageView,   &InstallHud,     &InstallInterstitials,
-            &InstallUpgrades, &InstallRewarded,   &InstallCapacityBar, &InstallPopups,  &InstallEnding,
-            &InstallDevTools};
+    return {&InstallCore,        &InstallPlayerSide,    &InstallGrid,       &InstallEffects,
+            &InstallRoadLoop,    &InstallCar,           &InstallCollection, &InstallStageView,
+            &InstallHud,         &InstallInterstitials, &InstallUpgrades,   &InstallRewarded,
+            &InstallCapacityBar, &InstallPopups,        &InstallEnding,     &InstallDevTools};
 }
 
 StageBuild BuildStage(Scene& scene, const StageDef& stage, const BreakableCatalog& breakables,

@@ -1,8 +1,11 @@
 #include "game/rewarded/RewardedBuffButton.h"
 
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/economy/BuffManager.h"
 #include "game/economy/StatManager.h"
+#include "game/popups/AdPassSequencePopup.h"
+#include "game/popups/ToastMessagePopup.h"
 #include "tests/game/rewarded/RewardedFixture.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +38,7 @@ TEST(RewardedBuffButton, ClaimPaidWithATicketGrantsAtOnceWithoutAnAd) {
 
     RewardedStage::Tap(damage->button());
     EXPECT_TRUE(damage->isClaimed()) << "granted in the tap";
+    EXPECT_TRUE(AdPassSequencePopup::instance->isSequenceRunning());
     EXPECT_EQ(tickets->GetResource(), 0);
     EXPECT_EQ(StatManager::instance->GetStat(10, StatType::DamageStat), 30);
     s.harness.host.StepFrames(10);
@@ -54,6 +58,9 @@ TEST(RewardedBuffButton, FailedAdGrantsNothingAndLeavesTheOfferTappable) {
     s.harness.host.StepFrames(6);
     EXPECT_EQ(s.rewardedAds.size(), 1u);
     EXPECT_EQ(claims, 0);
+    ToastMessagePopup* toast = ToastMessagePopup::instance.Get();
+    EXPECT_TRUE(toast->isShown);
+    EXPECT_EQ(toast->messageLabel->text(), "Error displaying ad. Try again later!");
     EXPECT_FALSE(income->isBuffActive());
     EXPECT_TRUE(income->isVisible());
     EXPECT_EQ(StatManager::instance->GetStat(10, StatType::IncomeStat), 10);
