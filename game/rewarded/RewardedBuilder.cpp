@@ -125,14 +125,14 @@ RewardedBuffButton* BuildBuff(engine::Scene& scene, RectTransform& column, const
     engine::Image& face = engine::AddImage(root, Color::White(), OfferSprites::BUFF);
     object.AddComponent<engine::Button>();
 
-    engine::AddText(engine::CreateElement(scene, "Label", root.transform(), {0, 0}, {1, 1}, {0.5f, 0.5f},
-                                          {0, 12}, {-8, -40}),
-                    look.label, 22, engine::TextAnchor::MiddleCenter);
-    engine::Text& timer = engine::AddText(
-        engine::CreateElement(scene, "Timer", root.transform(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 12}, {-8, 26}),
-        "", 20, engine::TextAnchor::MiddleCenter);
+    engine::AddText(engine::CreateElement(scene, "Label", root.transform(), {0, 0.38f}, {1, 0.84f},
+                                          {0.5f, 0.5f}, {0, 0}, {-6, 0}),
+                    look.label, 18, engine::TextAnchor::MiddleCenter);
+    engine::Text& timer = engine::AddText(engine::CreateElement(scene, "Timer", root.transform(), {0, 0.1f},
+                                                                {1, 0.38f}, {0.5f, 0.5f}, {0, 0}, {-6, 0}),
+                                          "", 19, engine::TextAnchor::MiddleCenter);
     RectTransform& fillRect =
-        engine::CreateElement(scene, "Fill", root.transform(), {0, 0}, {1, 0}, {0, 0}, {10, 6}, {-20, 7});
+        engine::CreateElement(scene, "Fill", root.transform(), {0, 0}, {1, 0}, {0, 0}, {12, 5}, {-24, 6});
     engine::Image& fill = engine::AddImage(fillRect, Color{1, 0.86f, 0.3f, 1}, {}, false);
     fill.type = engine::Image::Type::Filled;
     fill.fillMethod = engine::Image::FillMethod::Horizontal;
@@ -145,7 +145,7 @@ RewardedBuffButton* BuildBuff(engine::Scene& scene, RectTransform& column, const
     button->defauldButtonSprite = OfferSprites::BUFF;
     button->activeButtonsprite = OfferSprites::BUFF_RUNNING;
     button->fill = &fill;
-    button->badge = AddBadge(scene, root, {0.84f, 0.84f}, 28);
+    button->badge = AddBadge(scene, root, {0.86f, 0.87f}, 24);
     button->adIcon = &button->badge.adsIcon->sceneObject();
     button->uIParticle = &AddSparkle(scene, root, BUFF_SIDE / 2, BUFF_SIDE / 2);
     return button;
