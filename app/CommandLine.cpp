@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 
+#include "engine/ui/Screen.h"
 #include "sdk/platform/NotificationPermission.h"
+#include "sdk/platform/StoreReview.h"
 #include "sdk/services/ServicesConfig.h"
 
 #include <CLI/CLI.hpp>
@@ -29,6 +31,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
                    "Open this stage file directly, outside the build list (development)");
     cli.add_option("--content", options.contentDir, "Folder of the game's content (stages, breakables)");
     cli.add_flag("--dev-hold", options.devHold, "Development: hold a finger on the play area from the start");
+    cli.add_flag("--dev-settings", options.devSettings,
+                 "Development: open the settings popup once the first stage is ready");
     cli.add_option("--dev-demolish", options.devDemolish,
                    "Development: knock down the outermost breakable beside the road every SECONDS")
         ->check(CLI::Range(0.0f, 3600.0f));
@@ -70,6 +74,25 @@ ParseResult ParseCommandLine(int argc, char** argv) {
            "Who serves the ads: mediation (the mediation SDK's stand-in with test ads, as content/ads.json "
            "describes; the default) or test (every request answered three frames later, no SDK)")
         ->check(CLI::IsMember({"mediation", "test"}));
+    cli.add_option(
+           "--review", options.review,
+           "The store-review service's answer to the rate-us popup: ok, error (the request fails with "
+           "an error code, shown in a toast) or ask (the review sheet shows until tapped); default: ask "
+           "in a window, ok headless")
+        ->check(
+            [](const std::string& value) {
+                return sdk::ParseReviewOutcome(value) ? std::string() : "expected ok, error or ask";
+            },
+            "ok|error|ask");
+    cli.add_option("--safe-area", options.safeArea,
+                   "Simulate a phone's safe area: TOP,BOTTOM insets in pixels, or notch (a typical notched "
+                   "phone) or none; the HUD keeps clear of it")
+        ->check(
+            [](const std::string& value) {
+                return engine::ParseSafeAreaInsets(value) ? std::string()
+                                                          : "expected TOP,BOTTOM, notch or none";
+            },
+            "TOP,BOTTOM|notch|none");
     try {
         cli.parse(argc, argv);
         options.noArguments = argc <= 1;

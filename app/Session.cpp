@@ -1,11 +1,16 @@
 #include "app/Session.h"
 
+#include "engine/ui/Screen.h"
+
 #include "app/ShowcaseScene.h"
 #include "app/StatusReporter.h"
 #include "app/bot/AutoplayBot.h"
+#include "game/roads/RoadManager.h"
 #include "game/scenes/GameContent.h"
+#include "game/settings/SettingsPopUp.h"
 #include "sdk/ads/MediationSdk.h"
 #include "sdk/platform/NotificationPermission.h"
+#include "sdk/platform/StoreReview.h"
 #include "sdk/services/ServicesSession.h"
 
 #include "engine/core/Assert.h"
@@ -64,6 +69,14 @@ void Session::Start(bool lockstepNetwork, bool window) {
     // The game's requests run on a worker of the client and complete on the main thread, at a frame.
     engine::Http::Install(engine::Engine::Current(), std::make_unique<engine::CurlHttpClient>())
         .SetLockstep(lockstepNetwork);
+    // The simulated phone's safe area, before any scene lays out its interface.
+    if (const std::optional<engine::SafeAreaInsets> insets = engine::ParseSafeAreaInsets(options_.safeArea)) {
+        engine::Screen::SetSafeAreaInsets(*insets);
+    }
+    // The store's review service: a window shows its sheet; a headless run completes it unless told.
+    const std::string review = !options_.review.empty() ? options_.review : window ? "ask" : "ok";
+    sdk::StoreReview::Get().configuredOutcome =
+        sdk::ParseReviewOutcome(review).value_or(sdk::ReviewOutcome::Ask);
     // The platform's permission dialog: a window asks the player; a headless run allows unless told.
     const std::string permission = !options_.permission.empty() ? options_.permission
                                    : window                     ? "ask"
@@ -108,6 +121,12 @@ void Session::AfterFrame() {
         reporter_->AfterFrame();
     }
     finger_.AfterFrame();
+    if (options_.devSettings && !settingsOpened_ && game::RoadManager::IsStageReady()) {
+        if (game::SettingsPopUp* settings = game::SettingsPopUp::instance.Get()) {
+            settings->Show();
+            settingsOpened_ = true;
+        }
+    }
     if (bot_) {
         bot_->AfterFrame();
     }

@@ -80,6 +80,7 @@ private:
     /// The bot's trace file, open while the run goes (--trace).
     std::unique_ptr<std::ofstream> trace_;
     FingerHolder finger_;
+    bool settingsOpened_ = false;
 };
 
 } // namespace app

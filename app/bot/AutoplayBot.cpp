@@ -29,6 +29,8 @@
 #include "game/rewarded/RewardedUpgradeButton.h"
 #include "game/roads/PathManager.h"
 #include "game/roads/RoadManager.h"
+#include "game/settings/RateUsPopUp.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/upgrades/AddButtonManager.h"
 #include "game/upgrades/CapacityButtonManager.h"
 #include "game/upgrades/MergeButtonManager.h"
@@ -36,6 +38,7 @@
 #include "sdk/ads/MediationSdk.h"
 #include "sdk/ads/TestAdViews.h"
 #include "sdk/platform/NotificationPermission.h"
+#include "sdk/platform/StoreReview.h"
 
 #include <fmt/format.h>
 
@@ -199,6 +202,9 @@ struct AutoplayBot::StageState {
     int32_t buffsUsed = 0;
     bool subscribed = false;
     bool summarised = false;
+    /// The first-play tutorial ran in this stage, and when it ended.
+    bool tutorialRan = false;
+    std::optional<double> tutorialEndedAt;
 
     // Its subscriptions to the stage's events, taken back when it goes before the stage does (the bot
     // dropped while a stage is still loaded).
@@ -288,7 +294,7 @@ void AutoplayBot::AfterFrame() {
         }
         return;
     }
-    if (AnswerPermissionDialog() || WatchAd()) {
+    if (AnswerPermissionDialog() || AnswerRateUs() || WatchAd()) {
         return;
     }
     WatchStage();
@@ -327,6 +333,25 @@ bool AutoplayBot::AnswerPermissionDialog() {
     }
     LiftFinger();
     Tap(*allow);
+    return true;
+}
+
+bool AutoplayBot::AnswerRateUs() {
+    // The review sheet takes every touch while it shows: the bot rates.
+    if (const std::optional<Vector2> submit = TapPointOf(sdk::StoreReview::SheetButton(true))) {
+        LiftFinger();
+        Tap(*submit);
+        return true;
+    }
+    const game::RateUsPopUp* popup = game::RateUsPopUp::instance.Get();
+    if (popup == nullptr || !popup->isShown) {
+        return false;
+    }
+    LiftFinger();
+    // Once tapped the button stays off while the review runs; the popup closes by itself.
+    if (const std::optional<Vector2> rate = TapPointOf(popup->rateUsButton.Get())) {
+        Tap(*rate);
+    }
     return true;
 }
 
@@ -378,6 +403,12 @@ void AutoplayBot::WatchStage() {
             }
         }
     }
+    if (const game::TutorialManager* tutorial = game::TutorialManager::instance.Get();
+        tutorial != nullptr && tutorial->isRunning()) {
+        stage_->tutorialRan = true;
+    } else if (stage_->tutorialRan && !stage_->tutorialEndedAt && game::TutorialManager::IsTutorialEnded()) {
+        stage_->tutorialEndedAt = engine::Time::timeAsDouble();
+    }
     const game::GameManager* game = game::GameManager::instance.Get();
     if (phase_ != Phase::StageEnded && phase_ != Phase::WaitForStage && game != nullptr &&
         !game->isLevelActive && game->isLevelSuccessful) {
@@ -396,6 +427,11 @@ bool AutoplayBot::WantsToUnload() const {
     const int32_t count = pile->GetStackElementCount();
     if (count == 0) {
         return false;
+    }
+    // The tutorial's station step asks for a stop with whatever the pile holds.
+    if (const game::TutorialManager* tutorial = game::TutorialManager::instance.Get();
+        tutorial != nullptr && tutorial->isRunning() && tutorial->tutorialIndex == 2) {
+        return true;
     }
     const game::StackController* stack = pile->stackController();
     const int32_t capacity = stack != nullptr ? std::max(1, stack->maxStackCount) : 1;
@@ -517,21 +553,31 @@ void AutoplayBot::StageEnded() {
         summary.upgradesBought = stage_->upgradesBought;
         summary.offersTaken = stage_->offersTaken;
         summary.buffsUsed = stage_->buffsUsed;
+        if (stage_->tutorialEndedAt) {
+            summary.tutorialSeconds = *stage_->tutorialEndedAt - stage_->openedAt;
+        }
         if (const game::CarController* car = game::CarController::instance.Get()) {
             summary.carParts = static_cast<int32_t>(car->GetCarParts().size());
             summary.topLevel = car->GetMaxMergeableCarPartLevel();
         }
         cleared_.push_back(summary);
         if (options_.out != nullptr) {
+            std::string tutorial;
+            if (summary.tutorialSeconds) {
+                const int seconds = static_cast<int>(*summary.tutorialSeconds);
+                tutorial = fmt::format(", tutorial done after {:.0f} s ({}:{:02})", *summary.tutorialSeconds,
+                                       seconds / 60, seconds % 60);
+            }
             *options_.out << fmt::format(
                 "[bot] {} cleared in {:.0f} s ({}:{:02}): {} breakables destroyed, {} gold "
                 "earned, "
                 "{} parts, top level {}, {} station stops, {} upgrades bought, {} offers taken, {} buffs "
-                "used\n",
+                "used{}\n",
                 StageLabel(summary.buildIndex, summary.name), summary.seconds,
                 static_cast<int>(summary.seconds) / 60, static_cast<int>(summary.seconds) % 60,
                 summary.destroyedBreakables, summary.goldEarned, summary.carParts, summary.topLevel,
-                summary.stationStops, summary.upgradesBought, summary.offersTaken, summary.buffsUsed);
+                summary.stationStops, summary.upgradesBought, summary.offersTaken, summary.buffsUsed,
+                tutorial);
             options_.out->flush();
         }
     }
@@ -711,6 +757,10 @@ std::optional<int32_t> AutoplayBot::PriceOf(Upgrade upgrade) const {
     const game::CarController* car = game::CarController::instance.Get();
     const UpgradeControl& control = ControlOf(upgrade);
     if (car == nullptr || !control.possible(*car)) {
+        return std::nullopt;
+    }
+    // A button the tutorial holds cannot be bought now, whatever the gold.
+    if (const engine::Button* button = control.button(); button != nullptr && !button->IsInteractable()) {
         return std::nullopt;
     }
     return control.price();

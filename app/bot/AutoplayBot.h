@@ -34,6 +34,8 @@ struct StageSummary {
     /// Offers and popup rewards claimed, and temporary buffs claimed, in this stage.
     int32_t offersTaken = 0;
     int32_t buffsUsed = 0;
+    /// Simulated seconds from the stage opening to the end of the first-play tutorial, when it ran here.
+    std::optional<double> tutorialSeconds;
 };
 
 /// A stand-in for the player. It looks at the game after each frame and answers only with the player's
@@ -84,6 +86,9 @@ private:
     bool StageIsReady() const;
     /// Taps "Allow" when the notification-permission dialog shows; true when it did.
     bool AnswerPermissionDialog();
+    /// While the rate-us popup shows: the finger lifted, its button tapped, then the review sheet's
+    /// "Submit". True while the popup or the sheet is up.
+    bool AnswerRateUs();
     /// While a full-screen ad is up: the finger lifted, the ad closed by its button once it has played to
     /// its end. True while there is one.
     bool WatchAd();

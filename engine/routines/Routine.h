@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -108,9 +109,30 @@ detail::WaitAwaiter WaitFrames(int frames = 1);
 detail::WaitAwaiter WaitSeconds(double seconds);
 /// Resumes on the first frame whose real time reaches (real time at the first check + seconds).
 detail::WaitAwaiter WaitRealtime(double seconds);
+namespace detail {
+WaitAwaiter ConditionWait(std::function<bool()> condition, bool resumeWhen);
+
+/// GCC 12 destroys a temporary closure inside a co_await expression twice (at the end of the expression
+/// and again with the routine's frame), so a condition written in place may capture only what needs no
+/// destructor: plain pointers, references, numbers. A named callable is copied and is safe to pass.
+template <class Condition>
+constexpr bool SafeInCoAwait =
+    std::is_lvalue_reference_v<Condition> || std::is_trivially_destructible_v<std::remove_cvref_t<Condition>>;
+} // namespace detail
+
 /// Resumes on the first frame (from the next one on) where `condition` returns true; checked once a frame.
-detail::WaitAwaiter WaitUntil(std::function<bool()> condition);
+template <class Condition> detail::WaitAwaiter WaitUntil(Condition&& condition) {
+    static_assert(detail::SafeInCoAwait<Condition>,
+                  "a condition written in a co_await must capture plain pointers or references only (GCC 12 "
+                  "destroys its captures twice); name it first to capture anything else");
+    return detail::ConditionWait(std::function<bool()>(std::forward<Condition>(condition)), true);
+}
 /// Resumes on the first frame (from the next one on) where `condition` returns false.
-detail::WaitAwaiter WaitWhile(std::function<bool()> condition);
+template <class Condition> detail::WaitAwaiter WaitWhile(Condition&& condition) {
+    static_assert(detail::SafeInCoAwait<Condition>,
+                  "a condition written in a co_await must capture plain pointers or references only (GCC 12 "
+                  "destroys its captures twice); name it first to capture anything else");
+    return detail::ConditionWait(std::function<bool()>(std::forward<Condition>(condition)), false);
+}
 
 } // namespace engine

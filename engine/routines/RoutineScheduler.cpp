@@ -225,20 +225,16 @@ detail::WaitAwaiter WaitRealtime(double seconds) {
     return awaiter;
 }
 
-detail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
-    detail::WaitAwaiter awaiter;
+namespace detail {
+
+WaitAwaiter ConditionWait(std::function<bool()> condition, bool resumeWhen) {
+    WaitAwaiter awaiter;
     awaiter.wait.kind = RoutineWait::Kind::Condition;
     awaiter.wait.condition = std::move(condition);
-    awaiter.wait.resumeWhen = true;
+    awaiter.wait.resumeWhen = resumeWhen;
     return awaiter;
 }
 
-detail::WaitAwaiter WaitWhile(std::function<bool()> condition) {
-    detail::WaitAwaiter awaiter;
-    awaiter.wait.kind = RoutineWait::Kind::Condition;
-    awaiter.wait.condition = std::move(condition);
-    awaiter.wait.resumeWhen = false;
-    return awaiter;
-}
+} // namespace detail
 
 } // namespace engine

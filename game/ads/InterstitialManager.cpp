@@ -6,6 +6,7 @@
 #include "game/services/FirebaseManager.h"
 #include "game/services/RemoteConstants.h"
 #include "game/toolkit/CanvasVisibilityController.h"
+#include "game/tutorial/TutorialManager.h"
 
 #include <fmt/format.h>
 
@@ -75,7 +76,11 @@ void InterstitialManager::UpdateInterstitialTimestamp() {
 }
 
 void InterstitialManager::Update() {
-    // The game has no first-play tutorial yet, so the clock runs from the stage's start.
+    // Nothing until the first-play tutorial is over; the clock keeps running meanwhile, so a long
+    // tutorial is followed at once by the first interstitial, without a countdown.
+    if (!TutorialManager::IsTutorialEnded()) {
+        return;
+    }
     const double now = engine::Time::timeAsDouble();
     if (adSucceeded_.exchange(false)) {
         lastInterstitialTimestamp_ = now; // an ad shown successfully, of any type, restarts the clock

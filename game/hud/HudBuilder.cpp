@@ -8,6 +8,7 @@
 #include "game/economy/ResourceController.h"
 #include "game/economy/ResourceManager.h"
 #include "game/hud/HudSprites.h"
+#include "game/hud/ScreenLayout.h"
 
 #include <string>
 
@@ -21,6 +22,7 @@ using engine::Vector2;
 
 const Color PANEL_COLOR{0.07f, 0.09f, 0.18f, 0.72f};
 const Color COUNTER_COLOR = Color::White();
+const Color BANNER_AREA_COLOR{0.07f, 0.09f, 0.18f, 0.55f};
 
 /// One currency's place in the top bar.
 struct CounterLook {
@@ -80,7 +82,23 @@ HudObjects BuildHud(engine::Scene& scene, float bottomReserve) {
     canvas->matchWidthOrHeight = 0;
     HudObjects built;
     built.canvas = &RectTransform::Of(*canvasObject);
-    engine::Transform& root = built.canvas->transform();
+
+    // Behind the banner, from the screen's bottom edge up to the buttons: lengthened by the bottom inset so
+    // that the strip reaches under a home bar.
+    if (bottomReserve > 0) {
+        RectTransform& bannerArea =
+            engine::CreateElement(scene, HUD_BANNER_AREA_NAME, built.canvas->transform(), {0, 0}, {1, 0},
+                                  {0.5f, 0}, {0, 0}, {0, bottomReserve});
+        engine::AddImage(bannerArea, BANNER_AREA_COLOR, {}, HUD_CATCHES_TOUCHES);
+        bannerArea.sceneObject().AddComponent<HeaderController>()->rect = &bannerArea;
+    }
+
+    // Everything the player reads or presses keeps inside the safe area: clear of a notch at the top and
+    // a home bar at the bottom.
+    built.safeArea = &engine::CreateElement(scene, HUD_SAFE_AREA_NAME, built.canvas->transform(), {0, 0},
+                                            {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    built.safeArea->sceneObject().AddComponent<NotchSafeArea>();
+    engine::Transform& root = built.safeArea->transform();
 
     // Built before the top bar, so that gold flying over the buttons is drawn above them.
     built.bottomPanel = &engine::CreateElement(scene, HUD_BOTTOM_PANEL_NAME, root, {0, 0}, {1, 0}, {0.5f, 0},
@@ -88,6 +106,7 @@ HudObjects BuildHud(engine::Scene& scene, float bottomReserve) {
 
     RectTransform& bar =
         engine::CreateElement(scene, "HudTopBar", root, {0, 1}, {1, 1}, {0.5f, 1}, {0, -14}, {-28, 84});
+    built.topBar = &bar;
     // The ticket first: the gold's copies, drawn later, then pass over the ticket panel.
     const BuiltCounter ticket = BuildCounter(scene, bar.transform(),
                                              {.name = "Ticket",

@@ -9,6 +9,7 @@
 #include "game/rewarded/RemoteSeconds.h"
 #include "game/services/FirebaseManager.h"
 #include "game/services/RemoteConstants.h"
+#include "game/tutorial/TutorialManager.h"
 
 #include <fmt/format.h>
 
@@ -97,8 +98,7 @@ void BonusUpgradeButton::ButtonState(bool buttonIsAveliable) {
         return;
     }
     if (buttonIsAveliable) {
-        const bool tutorialEnded = true; // TUTORIAL-WAIT: TutorialManager::IsTutorialEnded()
-        if (!tutorialEnded || engine::Time::time() < initialDelay || IsShown()) {
+        if (!TutorialManager::IsTutorialEnded() || engine::Time::time() < initialDelay || IsShown()) {
             return;
         }
         isActive = true;

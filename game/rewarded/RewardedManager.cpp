@@ -7,6 +7,7 @@
 #include "game/services/FirebaseManager.h"
 #include "game/services/RemoteConstants.h"
 #include "game/toolkit/PelkoCollectionExtensions.h"
+#include "game/tutorial/TutorialManager.h"
 
 #include <algorithm>
 
@@ -74,7 +75,7 @@ float RewardedManager::GetWaitTime() const {
 
 engine::Routine RewardedManager::AppearanceRoutine() {
     co_await engine::WaitFrames(2);
-    co_await engine::WaitUntil([] { return true; }); // TUTORIAL-WAIT: until the TutorialManager is gone
+    co_await engine::WaitUntil(&TutorialManager::IsTutorialEnded);
     for (;;) {
         co_await engine::WaitUntil(
             [this] { return static_cast<int64_t>(activeButtons_.size()) < maxVisibleBuffs; });

@@ -10,6 +10,7 @@
 #include "game/rewarded/RemoteSeconds.h"
 #include "game/services/FirebaseManager.h"
 #include "game/services/RemoteConstants.h"
+#include "game/tutorial/TutorialManager.h"
 
 #include <fmt/format.h>
 
@@ -84,8 +85,7 @@ void RewardedUpgradeButton::SetButtonState(bool available) {
         return;
     }
     if (available) {
-        const bool tutorialEnded = true; // TUTORIAL-WAIT: TutorialManager::IsTutorialEnded()
-        if (!tutorialEnded || engine::Time::time() < initialDelay || IsShown()) {
+        if (!TutorialManager::IsTutorialEnded() || engine::Time::time() < initialDelay || IsShown()) {
             return;
         }
     }

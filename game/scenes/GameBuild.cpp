@@ -1,5 +1,7 @@
 #include "game/scenes/GameBuild.h"
 
+#include "engine/ui/EventSystem.h"
+
 #include "engine/core/Engine.h"
 #include "engine/files/DataFolder.h"
 #include "engine/log/Log.h"
@@ -69,6 +71,11 @@ engine::SceneBuilder MakeEntrySceneBuilder(const EntryOptions& options) {
             scene.Create("RemoteEconomyDataFetcher")
                 ->AddComponent<RemoteEconomyDataFetcher>()
                 ->developmentBuild = options.dev;
+
+            // The run's input event system, kept across loads; a stage's own removes itself beside it.
+            SceneObject* events = scene.Create("EventSystem");
+            events->AddComponent<engine::EventSystem>();
+            engine::DontDestroyOnLoad(events);
 
             // The ads object: its provider, the ads manager and the ad reporting, all kept for the run.
             const AdsObjects ads = BuildAdsObject(scene, options.ads, options.dev);

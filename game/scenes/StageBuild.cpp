@@ -12,6 +12,7 @@
 #include "engine/render/Shader.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ads/AdsBuilder.h"
@@ -31,6 +32,7 @@
 #include "game/grid/GridManager.h"
 #include "game/hud/HudBuilder.h"
 #include "game/hud/HudSprites.h"
+#include "game/hud/ScreenLayout.h"
 #include "game/persistence/LevelProgressSaver.h"
 #include "game/popups/PopupBuilder.h"
 #include "game/presentation/AudioManager.h"
@@ -44,8 +46,10 @@
 #include "game/rewarded/RewardedBuilder.h"
 #include "game/rewarded/RewardedUpgradeButton.h"
 #include "game/roads/RoadLoopBuilder.h"
+#include "game/settings/SettingsBuilder.h"
 #include "game/toolkit/AmbianceManager.h"
 #include "game/toolkit/PoolingManager.h"
+#include "game/tutorial/TutorialBuilder.h"
 #include "game/upgrades/AddButtonManager.h"
 #include "game/upgrades/CapacityButtonManager.h"
 #include "game/upgrades/EconomyContent.h"
@@ -105,6 +109,10 @@ void InstallPlayerSide(StageBuild& build) {
     tapPlayer->AddComponent<AudioSource>();
     tapPlayer->AddComponent<GlobalAudioManager>(SoundLibrary::MakeClipConfigs(rate));
     AddPlayArea(scene);
+    // The stage's own event system, for a stage opened on its own; beside the entry scene's it goes.
+    SceneObject* events = scene.Create("EventSystem");
+    events->AddComponent<EventSystem>();
+    events->AddComponent<EventSystemDeduplicator>();
 }
 
 void InstallGrid(StageBuild& build) {
@@ -173,21 +181,25 @@ void InstallHud(StageBuild& build) {
     // The banner lies along the bottom edge of the screen; the buttons stay clear of it.
     const HudObjects hud = BuildHud(build.scene, sdk::ads::BANNER_HEIGHT);
     build.hudCanvas = hud.canvas;
+    build.hudSafeArea = hud.safeArea;
+    build.hudTopBar = hud.topBar;
     build.hudBottomPanel = hud.bottomPanel;
 }
 
 void InstallInterstitials(StageBuild& build) {
     ENGINE_ASSERT(build.hudCanvas,
                   "InstallInterstitials needs the HUD of InstallHud: the countdown sits in it");
-    BuildInterstitialManager(build.scene, build.hudCanvas->transform(), HUD_PANEL_SPRITE);
+    // In the safe area, so a notch does not cover the countdown.
+    RectTransform* parent = build.hudSafeArea ? build.hudSafeArea.Get() : build.hudCanvas.Get();
+    BuildInterstitialManager(build.scene, parent->transform(), HUD_PANEL_SPRITE);
 }
 
 void InstallUpgrades(StageBuild& build) {
     // The buttons price against the HUD's gold; without a HUD they would stay passive for ever.
     ENGINE_ASSERT(build.hudBottomPanel, "InstallUpgrades needs the HUD of InstallHud: the buttons sit in it");
     static const EconomyContent builtIn = BuiltInEconomyContent();
-    build.upgrades = BuildUpgradeButtons(build.scene, build.hudBottomPanel.Get(),
-                                         build.economy != nullptr ? *build.economy : builtIn);
+    build.upgradeButtons = BuildUpgradeButtons(build.scene, build.hudBottomPanel.Get(),
+                                               build.economy != nullptr ? *build.economy : builtIn);
 }
 
 namespace {
@@ -215,9 +227,11 @@ void InstallRewarded(StageBuild& build) {
                   "InstallRewarded needs the HUD of InstallHud: the offers' column sits in it");
     static const OffersContent builtIn = BuiltInOffersContent();
     const OffersContent& offers = build.offers != nullptr ? *build.offers : builtIn;
-    BuildBuffOffers(build.scene, *build.hudCanvas, offers);
+    // Inside the safe area, as the top bar: a notch must not cover the column.
+    RectTransform& area = build.hudSafeArea ? *build.hudSafeArea : *build.hudCanvas;
+    BuildBuffOffers(build.scene, area, offers);
     // The upgrade buttons find their rewarded offers among their children when they wake.
-    const UpgradeButtons& upgrades = build.upgrades;
+    const UpgradeButtons& upgrades = build.upgradeButtons;
     AddUpgradeOffers(build.scene, upgrades.add.Get(), "add", false, offers);
     AddUpgradeOffers(build.scene, upgrades.merge.Get(), "merge", false, offers);
     AddUpgradeOffers(build.scene, upgrades.speed.Get(), "speed", true, offers);
@@ -227,7 +241,17 @@ void InstallRewarded(StageBuild& build) {
 
 void InstallCapacityBar(StageBuild& build) {
     ENGINE_ASSERT(build.hudCanvas, "InstallCapacityBar needs the HUD of InstallHud: the bar sits in it");
-    BuildCapacityBar(build.scene, *build.hudCanvas, build.pile.Get());
+    // Under the top bar, inside the safe area as it is.
+    RectTransform& area = build.hudSafeArea ? *build.hudSafeArea : *build.hudCanvas;
+    BuildCapacityBar(build.scene, area, build.pile.Get());
+}
+
+void InstallTutorial(StageBuild& build) {
+    ENGINE_ASSERT(build.upgradeButtons.add,
+                  "InstallTutorial needs the buttons of InstallUpgrades: it locks and points at them");
+    ENGINE_ASSERT(build.pile,
+                  "InstallTutorial needs the station of InstallCollection: its markers ride on it");
+    BuildTutorial(build.scene, build.upgradeButtons, sdk::ads::BANNER_HEIGHT + HUD_BOTTOM_PANEL_HEIGHT);
 }
 
 void InstallPopups(StageBuild& build) {
@@ -237,6 +261,15 @@ void InstallPopups(StageBuild& build) {
     BuildPopupManager(scene);
     BuildToastPopup(scene, canvas.transform());
     BuildAdPassPopup(scene, canvas.transform());
+}
+
+void InstallSettings(StageBuild& build) {
+    ENGINE_ASSERT(build.popupCanvas, "InstallSettings needs the popup canvas of InstallPopups");
+    ENGINE_ASSERT(build.hudTopBar,
+                  "InstallSettings needs the HUD of InstallHud: the settings button sits in it");
+    BuildRateUsPopup(build.scene, build.popupCanvas->transform());
+    BuildSettingsPopup(build.scene, build.popupCanvas->transform());
+    BuildSettingsOpener(build.scene, build.hudTopBar->transform());
 }
 
 void InstallEnding(StageBuild& build) {
@@ -256,7 +289,8 @@ std::vector<StageInstaller> GameStageInstallers() {
     return {&InstallCore,        &InstallPlayerSide,    &InstallGrid,       &InstallEffects,
             &InstallRoadLoop,    &InstallCar,           &InstallCollection, &InstallStageView,
             &InstallHud,         &InstallInterstitials, &InstallUpgrades,   &InstallRewarded,
-            &InstallCapacityBar, &InstallPopups,        &InstallEnding,     &InstallDevTools};
+            &InstallCapacityBar, &InstallTutorial,      &InstallPopups,     &InstallSettings,
+            &InstallEnding,      &InstallDevTools};
 }
 
 StageBuild BuildStage(Scene& scene, const StageDef& stage, const BreakableCatalog& breakables,

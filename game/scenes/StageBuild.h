@@ -49,16 +49,21 @@ struct StageOptions {
 ///   InstallCar         the car (`car`) and its dev keys
 ///   InstallCollection  debris pieces, the exchange station, the pile on the car (`pile`)
 ///   InstallStageView   light, camera rig, ground
-///   InstallHud         the HUD canvas (`hudCanvas`) with the counters and the bottom strip
-///                      (`hudBottomPanel`), which sits above the banner's strip
+///   InstallHud         the HUD canvas (`hudCanvas`) with its safe area (`hudSafeArea`) holding the
+///                      counters and the bottom strip (`hudBottomPanel`), which sits above the banner's
+///                      strip
 ///   InstallInterstitials the interstitial clock with its countdown panel in the HUD
-///   InstallUpgrades    the four upgrade buttons in the bottom strip (`upgrades`)
+///   InstallUpgrades    the four upgrade buttons in the bottom strip (`upgradeButtons`)
 ///   InstallRewarded    the buff offers' column in the HUD with their scheduler, a rewarded upgrade offer on
 ///                      each upgrade button and a bonus offer on the speed and capacity buttons, the
 ///                      development free-gold button
 ///   InstallCapacityBar the pile's capacity bar in the HUD, following the pile
+///   InstallTutorial    the first-play tutorial over the HUD, teaching the station and the buttons; it
+///                      removes itself at once once the stored settings say it is done
 ///   InstallPopups      the popup canvas (`popupCanvas`, drawn over the HUD), the popup manager, the toast
 ///                      and the ad-pass sequence
+///   InstallSettings    the rate-us and settings popups on the popup canvas, the settings button in the HUD's
+///                      top bar
 ///   InstallEnding      the level-passed panel, and the HUD's fade
 ///   InstallDevTools    development builds only: the automatic knock-down
 struct StageBuild {
@@ -81,7 +86,9 @@ struct StageBuild {
     engine::Ref<CollectableHandler> pile{};
     engine::Ref<engine::RectTransform> hudCanvas{};
     engine::Ref<engine::RectTransform> hudBottomPanel{};
-    UpgradeButtons upgrades{};
+    engine::Ref<engine::RectTransform> hudSafeArea{};
+    engine::Ref<engine::RectTransform> hudTopBar{};
+    UpgradeButtons upgradeButtons{};
     engine::Ref<engine::RectTransform> popupCanvas{};
 };
 
@@ -101,7 +108,9 @@ void InstallInterstitials(StageBuild& build);
 void InstallUpgrades(StageBuild& build);
 void InstallRewarded(StageBuild& build);
 void InstallCapacityBar(StageBuild& build);
+void InstallTutorial(StageBuild& build);
 void InstallPopups(StageBuild& build);
+void InstallSettings(StageBuild& build);
 void InstallEnding(StageBuild& build);
 void InstallDevTools(StageBuild& build);
 

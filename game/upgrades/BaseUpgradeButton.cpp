@@ -11,6 +11,7 @@
 #include "game/rewarded/RewardedUpgradeButton.h"
 #include "game/roads/RoadManager.h"
 #include "game/services/Logger.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/upgrades/AddButtonManager.h"
 #include "game/upgrades/CapacityButtonManager.h"
 #include "game/upgrades/MergeButtonManager.h"
@@ -129,7 +130,8 @@ template <class T> engine::Routine BaseUpgradeButton<T>::StartUp() {
 // --- State ---
 
 template <class T> void BaseUpgradeButton<T>::UpdateVisualState() {
-    SetVisualState(CalculateVisualState());
+    // A forced button stays passive whatever the gold says, also through the per-step recomputes.
+    SetVisualState(!forced_ && CalculateVisualState());
     adsState_ = CalculateAdsState();
     if (RewardedUpgradeButton* rewarded = rewardedUpgradeButton_.Get()) {
         rewarded->SetButtonState(adsState_);
@@ -140,8 +142,8 @@ template <class T> void BaseUpgradeButton<T>::UpdateVisualState() {
 }
 
 template <class T> bool BaseUpgradeButton<T>::CalculateAdsState() {
-    const bool tutorialEnded = true; // TUTORIAL-WAIT: TutorialManager::IsTutorialEnded()
-    return tutorialEnded && !buttonIsAvailable_;
+    // The tutorial teaches paying with gold: no offer before it is over, nor on a button it holds.
+    return TutorialManager::IsTutorialEnded() && !forced_ && !buttonIsAvailable_;
 }
 
 template <class T> bool BaseUpgradeButton<T>::CalculateVisualState() {
@@ -164,8 +166,10 @@ template <class T> void BaseUpgradeButton<T>::OnResourceChange(ResourceControlle
 }
 
 template <class T> void BaseUpgradeButton<T>::ForceButtonState(bool force) {
+    forced_ = force;
     if (force) {
         SetVisualState(false);
+        adsState_ = false;
         if (engine::Button* button = upgradeButton_.Get()) {
             button->interactable = false;
         }

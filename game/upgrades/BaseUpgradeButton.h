@@ -75,8 +75,11 @@ public:
     int32_t CurrentPrice() const { return economyDataSO.GetUpgradeGoldCost(data_.costLevel); }
     /// The visual state last set: the player can buy now.
     bool buttonIsAvailable() const { return buttonIsAvailable_; }
-    /// The ads state last computed: the upgrade is wanted but cannot be paid for (after the tutorial).
+    /// The ads state last computed: the upgrade is wanted but cannot be paid for (after the tutorial, and
+    /// never while the button is forced).
     bool adsState() const { return adsState_; }
+    /// ForceButtonState(true) holds the button (passive, not pressable).
+    bool forced() const { return forced_; }
     /// The refusal shake is running.
     bool passiveAnimationPlaying() const { return passiveAnimationPlaying_; }
     /// The levels, as last loaded or changed.
@@ -130,7 +133,7 @@ protected:
     /// to the component that applies it. Runs once the stage's start-up has restored that component, and
     /// before the button can first be bought.
     virtual void ConnectUpgradeEffect() = 0;
-    /// After the tutorial, the player cannot pay.
+    /// The player cannot pay, once the tutorial has ended.
     virtual bool CalculateAdsState();
     /// The gold covers the current price.
     virtual bool CalculateVisualState();
@@ -161,6 +164,7 @@ private:
     bool adsState_ = false;
     bool passiveAnimationPlaying_ = false;
     bool startedUp_ = false;
+    bool forced_ = false;
     engine::TweenHandle pulse_;
     engine::TweenHandle shake_;
 };

@@ -1,5 +1,7 @@
 #include "sdk/ads/TestAdViews.h"
 
+#include "engine/ui/Screen.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/time/Time.h"
@@ -152,6 +154,7 @@ TestBannerView* TestBannerView::Create() {
         engine::AddText(label, "Test banner", 26, engine::TextAnchor::MiddleCenter, ACCENT_COLOR);
     auto* view = root->AddComponent<TestBannerView>();
     view->label_ = &text;
+    view->strip_ = &strip;
     root->SetActive(false);
     return view;
 }
@@ -165,7 +168,20 @@ void TestBannerView::SetNetwork(const std::string& network) {
 
 void TestBannerView::SetVisible(bool visible) {
     visible_ = visible;
+    if (visible) {
+        PlaceInSafeArea();
+    }
     sceneObject().SetActive(visible);
+}
+
+void TestBannerView::PlaceInSafeArea() {
+    RectTransform* strip = strip_.Get();
+    const auto* canvas = GetComponent<engine::Canvas>();
+    if (strip == nullptr || canvas == nullptr) {
+        return;
+    }
+    const float scale = engine::Canvas::ScaleFactorOf(*canvas);
+    strip->SetAnchoredPosition({0, engine::Screen::safeArea().y / (scale > 0 ? scale : 1.0f)});
 }
 
 } // namespace sdk::ads

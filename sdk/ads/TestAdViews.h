@@ -8,6 +8,7 @@
 
 namespace engine {
 class Button;
+class RectTransform;
 class Text;
 } // namespace engine
 
@@ -88,8 +89,12 @@ public:
     const std::string& network() const { return network_; }
 
     engine::Ref<engine::Text> label_;
+    engine::Ref<engine::RectTransform> strip_;
 
 private:
+    /// Keeps the strip above the screen's bottom inset (a home bar), as a phone's banner does.
+    void PlaceInSafeArea();
+
     std::string network_;
     bool visible_ = false;
 };

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "engine/backend/HeadlessHost.h"
+#include "engine/settings/StoredSettings.h"
 #include "game/grid/BreakableKindDef.h"
 #include "game/rewarded/OffersContent.h"
 #include "game/roads/RoadManager.h"
 #include "game/scenes/StageBuild.h"
 #include "game/scenes/StageDef.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/upgrades/EconomyContent.h"
 
 #include <optional>
@@ -25,6 +27,8 @@ struct StageHarnessOptions {
     std::optional<EconomyContent> economy{};
     /// The rewarded offers; none: the built-in ones.
     std::optional<OffersContent> offers{};
+    /// The stored settings say the first-play tutorial is over: it removes itself at once.
+    bool tutorialDone = false;
 };
 
 /// A stage built into its own headless context through the game's installers (all of them by default,
@@ -52,9 +56,26 @@ private:
 
 public:
     engine::HeadlessHost host;
+
+private:
+    // Written between the host and the build: the stage wakes to these settings.
+    bool settingsWritten_ = WriteSettings();
+
+public:
     StageBuild build;
 
     const StageSceneObjects& objects() const { return build.objects; }
+
+private:
+    bool WriteSettings() {
+        if (options_.tutorialDone) {
+            host.engine().settings().SetInt(TutorialManager::TUTORIAL_INDEX_KEY,
+                                            TutorialManager::FINISHED_INDEX);
+        }
+        return true;
+    }
+
+public:
     /// Steps frames until the stage's start-up is over; false when it did not end within `maxFrames`.
     bool StepUntilReady(int maxFrames = 30) {
         return RoadManager::IsStageReady() || host.StepUntil(&RoadManager::IsStageReady, maxFrames);

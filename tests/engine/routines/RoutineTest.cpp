@@ -227,3 +227,32 @@ TEST_F(RoutineTest, StartRoutineInsideStartRunsBeforeTheFirstUpdate) {
 }
 
 } // namespace
+
+// What a wait's condition captures is released exactly once, however the routine ends: resumed, or
+// stopped while it waits (a stopped routine's frame is destroyed at its suspension point). Conditions that
+// own something are named before the co_await: written in place, GCC 12 would destroy them twice (and
+// WaitUntil refuses them at compile time).
+TEST_F(RoutineTest, AConditionsCapturesAreReleasedOnceWhetherTheWaitEndsOrIsStopped) {
+    for (const bool stopWhileWaiting : {false, true}) {
+        SCOPED_TRACE(stopWhileWaiting ? "stopped while waiting" : "resumed");
+        auto held = std::make_shared<int>(0);
+        auto waiter = [](std::shared_ptr<int> value) -> Routine {
+            const auto started = [value] { return *value > 0; };
+            co_await WaitUntil(started);
+            const std::function<bool()> further = [value] { return *value > 1; };
+            co_await WaitWhile([&further] { return !further(); });
+        };
+        RoutineHandle handle = runner->Run(waiter(held));
+        host.Step();
+        EXPECT_GE(held.use_count(), 2);
+        if (stopWhileWaiting) {
+            runner->StopRoutine(handle);
+        } else {
+            *held = 2;
+            host.StepFrames(3);
+        }
+        EXPECT_FALSE(host.engine().routines().IsRunning(handle));
+        host.Step();
+        EXPECT_EQ(held.use_count(), 1);
+    }
+}

@@ -9,6 +9,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/ads/AppLovinAdIntegrationProvider.h"
 #include "game/ads/InterstitialManager.h"
+#include "game/tutorial/TutorialManager.h"
 #include "sdk/ads/MediationSdk.h"
 #include "sdk/ads/TestAdViews.h"
 
@@ -335,6 +336,19 @@ TEST_F(InterstitialClockTest, ChangedDelaysAndARewardedSuccessMoveTheClock) {
     host.StepSeconds(10);
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_NEAR(requests[1] - rewardedAt, 90, 0.2);
+}
+
+TEST_F(InterstitialClockTest, NothingBeforeTheTutorialEndsThenTheFirstInterstitialAtOnceWithoutACountdown) {
+    SceneObject* tutorial = host.engine().activeScene().Create("Tutorial");
+    tutorial->AddComponent<game::TutorialManager>();
+    Build();
+    host.StepSeconds(200);
+    EXPECT_TRUE(requests.empty());
+    // No countdown ran while it waited.
+    EXPECT_NE(Countdown().rfind("Ads in ", 0), 0u);
+    Destroy(tutorial);
+    host.StepFrames(10);
+    ASSERT_EQ(requests.size(), 1u);
 }
 
 // The stage goes while its interstitial is on the screen: the answer, the SDK's later callbacks and the

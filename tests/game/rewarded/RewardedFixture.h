@@ -17,13 +17,17 @@
 
 namespace game::test {
 
-/// A small stage built with every installer of the game, with an ads object whose rewarded ads end with
-/// `rewardedResult`; it records the placement of every rewarded ad delivered.
+/// A small stage built with every installer of the game (the first-play tutorial over unless asked
+/// otherwise), with an ads object whose rewarded ads end with `rewardedResult`; it records the placement
+/// of every rewarded ad delivered.
 struct RewardedStage {
     explicit RewardedStage(OffersContent offers = BuiltInOffersContent(),
-                           AdsIntegration::AdResult rewardedResult = AdsIntegration::AdResult::Success)
+                           AdsIntegration::AdResult rewardedResult = AdsIntegration::AdResult::Success,
+                           bool tutorialDone = true)
         : harness(SmallStage(), SmallCatalog(), GameStageInstallers(),
-                  {.stage = {.soundSampleRate = 8000}, .offers = std::move(offers)}) {
+                  {.stage = {.soundSampleRate = 8000},
+                   .offers = std::move(offers),
+                   .tutorialDone = tutorialDone}) {
         engine::SceneObject* ads = engine::SceneObject::Create("Ads");
         provider = ads->AddComponent<AdTestIntegration>();
         provider->rewardedResult = rewardedResult;

@@ -4,6 +4,7 @@
 #include "engine/ui/Text.h"
 #include "game/car/CarController.h"
 #include "game/economy/StatManager.h"
+#include "game/tutorial/TutorialManager.h"
 #include "tests/game/rewarded/RewardedFixture.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,14 @@ TEST(RewardedManager, OffersComeOneAtATimeOnTheirGameTimeDelays) {
     stepTo(183);
     EXPECT_EQ(s.Visible().size(), 1u);
     EXPECT_EQ(s.manager->totalShownBuffs(), 2);
+}
+
+TEST(RewardedManager, NoOfferWhileTheFirstPlayTutorialRuns) {
+    RewardedStage s(OneAtATime(), AdsIntegration::AdResult::Success, false);
+    ASSERT_FALSE(TutorialManager::IsTutorialEnded());
+    s.harness.host.StepSeconds(90);
+    EXPECT_TRUE(s.Visible().empty());
+    EXPECT_EQ(s.manager->totalShownBuffs(), 0);
 }
 
 TEST(RewardedManager, ClaimedOfferHoldsItsRowWithItsCountdownUntilTheBuffEnds) {

@@ -28,9 +28,9 @@ TEST(RewardedUpgradeButton, ShowsAfterItsInitialDelayAndCoolsDownAfterAClaim) {
     SpeedButtonManager* speed = SpeedButtonManager::instance.Get();
     RewardedUpgradeButton* offer = speed->rewardedUpgradeButton();
     ASSERT_NE(offer, nullptr);
-    ASSERT_TRUE(speed->adsState());
 
     StepTo(s, 79);
+    ASSERT_TRUE(speed->adsState());
     EXPECT_FALSE(offer->IsShown()) << "not in the first 80 s";
     StepTo(s, 81);
     ASSERT_TRUE(offer->IsShown());
