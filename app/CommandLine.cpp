@@ -42,6 +42,13 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     cli.add_flag("--autoplay", options.autoplay,
                  "Let the bot play: it drives, unloads at the station, buys upgrades and clears the cities "
                  "(headless: until every stage is cleared or --frames run out)");
+    cli.add_option("--stages", options.stages,
+                   "Headless autoplay: stages the bot clears before the run ends (default: every stage of "
+                   "the build; after the last one the campaign goes on in random order)")
+        ->check(CLI::Range(1, 1000000));
+    cli.add_option("--stage-stats", options.stageStats,
+                   "Autoplay: append a JSON line per cleared stage to this file (resident memory, scene "
+                   "objects, tweens, routines, pooled objects, error lines)");
     cli.add_option(
            "--trace", options.trace,
            "With --autoplay: write one CSV row per simulated second of play to this file (stage, time, "

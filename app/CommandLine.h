@@ -37,6 +37,11 @@ struct Options {
     float devDemolish = 0;
     /// The autoplay bot plays instead of the player.
     bool autoplay = false;
+    /// Stages the bot plays headless before the run is done; unset: every stage of the build once (the
+    /// campaign goes on in random order after the last one, so any count can be played).
+    std::optional<int> stages;
+    /// Appends one JSON line per stage the bot clears to this file: memory, engine counts, error lines.
+    std::string stageStats;
     /// The bot's trace: a CSV file with one row per simulated second of play (with --autoplay only).
     std::string trace;
     /// The bot claims every offer and popup reward it can (watching rewarded ads to their end).

@@ -1,8 +1,8 @@
 #include "app/Session.h"
 
-#include "engine/ui/Screen.h"
-
+#include "app/Platform.h"
 #include "app/ShowcaseScene.h"
+#include "app/StageStats.h"
 #include "app/StatusReporter.h"
 #include "app/bot/AutoplayBot.h"
 #include "game/roads/RoadManager.h"
@@ -11,20 +11,21 @@
 #include "sdk/ads/MediationSdk.h"
 #include "sdk/platform/NotificationPermission.h"
 #include "sdk/platform/StoreReview.h"
-#include "sdk/services/ServicesSession.h"
 
 #include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/files/DataFolder.h"
 #include "engine/log/Log.h"
 #include "engine/net/HttpModule.h"
-#include "engine/net/curl/CurlHttpClient.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Screen.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <iostream>
+#include <limits>
 
 namespace app {
 
@@ -34,6 +35,9 @@ namespace {
 constexpr int DEFAULT_HEADLESS_FRAMES = 600;
 // Four simulated hours: far beyond what the bot needs for every shipped stage.
 constexpr int AUTOPLAY_FRAME_BOUND = 4 * 3600 * 60;
+// A run of a given number of stages: an hour of play each at most (the largest shipped city takes the bot
+// about 21 minutes).
+constexpr int64_t AUTOPLAY_FRAMES_PER_STAGE = 3600 * 60;
 
 } // namespace
 
@@ -55,8 +59,8 @@ bool Session::OpenServices() {
     }
     std::string error;
     // The embedded services serve the remote configuration of the content the run read.
-    services_ = sdk::ServicesSession::Open(options_.services, dataFolder_,
-                                           game::RemoteConfigPathIn(build_.content->folder), error);
+    services_ = platform::OpenServices(options_.services, dataFolder_,
+                                       game::RemoteConfigPathIn(build_.content->folder), error);
     if (!services_) {
         engine::Log::Error("The online services could not be set up ({}): {}", options_.services, error);
         return false;
@@ -66,9 +70,8 @@ bool Session::OpenServices() {
 
 void Session::Start(bool lockstepNetwork, bool window) {
     ENGINE_ASSERT(loaded_, "a session starts only after a successful Load");
-    // The game's requests run on a worker of the client and complete on the main thread, at a frame.
-    engine::Http::Install(engine::Engine::Current(), std::make_unique<engine::CurlHttpClient>())
-        .SetLockstep(lockstepNetwork);
+    // The game's requests run off the main thread (a worker, the browser) and complete on it, at a frame.
+    engine::Http::Install(engine::Engine::Current(), platform::MakeHttpClient()).SetLockstep(lockstepNetwork);
     // The simulated phone's safe area, before any scene lays out its interface.
     if (const std::optional<engine::SafeAreaInsets> insets = engine::ParseSafeAreaInsets(options_.safeArea)) {
         engine::Screen::SetSafeAreaInsets(*insets);
@@ -104,6 +107,9 @@ void Session::Start(bool lockstepNetwork, bool window) {
             }
         }
         bot_ = std::make_unique<AutoplayBot>(bot);
+        if (!options_.stageStats.empty()) {
+            stageStats_ = std::make_unique<StageStatsRecorder>(options_.stageStats);
+        }
     }
     // The showcase stands alone; a stage file opens outside the build list, which is still set.
     if (options_.scene.empty()) {
@@ -129,6 +135,15 @@ void Session::AfterFrame() {
     }
     if (bot_) {
         bot_->AfterFrame();
+        // Measured in the frame the bot saw the stage end, with the ended stage still open.
+        const auto& cleared = bot_->clearedStages();
+        if (stageStats_) {
+            stageStats_->AfterFrame();
+        }
+        if (stageStats_ && cleared.size() > statsRecorded_) {
+            statsRecorded_ = cleared.size();
+            stageStats_->Record(statsRecorded_, cleared.back());
+        }
     }
 }
 
@@ -157,10 +172,22 @@ int Session::Finish(int framesRun) const {
 }
 
 int Session::HeadlessFrames() const {
-    return options_.frames.value_or(options_.autoplay ? AUTOPLAY_FRAME_BOUND : DEFAULT_HEADLESS_FRAMES);
+    if (options_.frames) {
+        return *options_.frames;
+    }
+    if (!options_.autoplay) {
+        return DEFAULT_HEADLESS_FRAMES;
+    }
+    const int64_t bound =
+        options_.stages ? *options_.stages * AUTOPLAY_FRAMES_PER_STAGE : AUTOPLAY_FRAME_BOUND;
+    return static_cast<int>(
+        std::min<int64_t>(std::max<int64_t>(bound, AUTOPLAY_FRAME_BOUND), std::numeric_limits<int>::max()));
 }
 
 size_t Session::StagesToClear() const {
+    if (options_.stages) {
+        return static_cast<size_t>(*options_.stages);
+    }
     return options_.stage.empty() ? build_.stageFiles.size() : 1;
 }
 

@@ -10,13 +10,11 @@
 #include <string>
 #include <vector>
 
-namespace sdk {
-class ServicesSession;
-}
-
 namespace app {
 
 class AutoplayBot;
+class ServicesHandle;
+class StageStatsRecorder;
 class StatusReporter;
 
 /// One run of the game, whichever host drives its frames: what it plays, the first scene it opens, and
@@ -44,7 +42,8 @@ public:
     void Start(bool lockstepNetwork = true, bool window = false);
     /// Lets the reporter, the finger and the bot look at the frame just run.
     void AfterFrame();
-    /// True once the bot has cleared every stage of the run, when no frame count was given.
+    /// True once the bot has cleared every stage of the run (or the --stages count), when no frame count
+    /// was given.
     bool Done() const;
     /// Prints the summary lines of a headless run of `framesRun` frames (the engine context still
     /// current) and returns the process exit code: 1 when the bot fell short of clearing every stage.
@@ -74,9 +73,11 @@ private:
     bool loaded_ = false;
 
     /// The online services of the run (the embedded emulator, or where they are), open from Load on.
-    std::unique_ptr<sdk::ServicesSession> services_;
+    std::unique_ptr<ServicesHandle> services_;
     std::unique_ptr<StatusReporter> reporter_;
     std::unique_ptr<AutoplayBot> bot_;
+    std::unique_ptr<StageStatsRecorder> stageStats_;
+    size_t statsRecorded_ = 0;
     /// The bot's trace file, open while the run goes (--trace).
     std::unique_ptr<std::ofstream> trace_;
     FingerHolder finger_;

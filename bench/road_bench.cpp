@@ -1,7 +1,7 @@
 // One rebuild of a stretch of the road loop on the largest shipped stage, with the loop already pushed out
 // to the outer rings by a demolition rehearsal (the longest loops of the game), as a ratio to the 16.7 ms
-// frame budget. A rebuild takes out the stretch's tiles, searches the new way, places and turns every
-// tile of the loop, rebuilds the path (finding the car on it) and runs the ending check.
+// frame budget. A rebuild takes out the stretch's tiles, searches the new way, places its tiles and turns
+// those its changes reach, rebuilds the path (finding the car on it) and runs the ending check.
 #include "game/grid/GridCell.h"
 #include "game/roads/RoadManager.h"
 #include "game/scenes/DemolitionRehearsal.h"

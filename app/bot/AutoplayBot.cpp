@@ -23,6 +23,12 @@
 #include "game/economy/ResourceManager.h"
 #include "game/flow/GameManager.h"
 #include "game/grid/GridManager.h"
+#include "game/popups/FreeVehiclePopup.h"
+#include "game/popups/MergePopUp.h"
+#include "game/popups/NewMapUnlockPopUp.h"
+#include "game/popups/PiggyBankPopUp.h"
+#include "game/popups/PiggyBankPopupOpener.h"
+#include "game/popups/ProgressRewardPopup.h"
 #include "game/rewarded/BonusUpgradeButton.h"
 #include "game/rewarded/RewardedBuffButton.h"
 #include "game/rewarded/RewardedManager.h"
@@ -187,6 +193,67 @@ const UpgradeControl& ControlOf(AutoplayBot::Upgrade upgrade) {
     return control;
 }
 
+/// Frames a popup must have been up before the bot taps it: its fade and its content's scale-in (0.5 s), then
+/// a moment to read it, as a player would.
+constexpr int POPUP_SETTLE_FRAMES = 90;
+/// Claims of one popup tried before the bot closes it unclaimed (its ads keep failing).
+constexpr int MAX_CLAIM_TRIES = 3;
+
+/// One reward popup as the bot sees it.
+struct PopupView {
+    const void* popup = nullptr;
+    int siblingIndex = 0;
+    /// Claims the reward (by ticket or ad); none when it cannot be claimed now.
+    const engine::Button* claim = nullptr;
+    /// Closes it without claiming (or, for the progress reward, collects the plain reward).
+    const engine::Button* close = nullptr;
+};
+
+/// The popup of type P when it is up and fully faded in (only then does it take taps).
+template <class P> std::optional<PopupView> ViewOf(const engine::Button* claim, const engine::Button* close) {
+    const P* popup = P::instance.Get();
+    const game::CanvasVisibilityController* fade = popup != nullptr ? popup->visibility.Get() : nullptr;
+    if (popup == nullptr || !popup->isShown || fade == nullptr || fade->alpha.currentValue < 0.99f) {
+        return std::nullopt;
+    }
+    return PopupView{popup, popup->transform().GetSiblingIndex(), claim, close};
+}
+
+/// The reward popup drawn on top, if any is up.
+std::optional<PopupView> TopPopup() {
+    std::vector<std::optional<PopupView>> views;
+    if (const auto* p = game::MergePopUp::instance.Get()) {
+        views.push_back(ViewOf<game::MergePopUp>(p->vehicleAdvertbutton.Get(), p->okButton.Get()));
+    }
+    if (const auto* p = game::NewMapUnlockPopUp::instance.Get()) {
+        views.push_back(ViewOf<game::NewMapUnlockPopUp>(p->adsButton.Get(), p->closeButton.Get()));
+    }
+    if (const auto* p = game::FreeVehiclePopup::instance.Get()) {
+        views.push_back(ViewOf<game::FreeVehiclePopup>(p->addButton.Get(), p->closeButton.Get()));
+    }
+    if (const auto* p = game::ProgressRewardPopup::instance.Get()) {
+        views.push_back(ViewOf<game::ProgressRewardPopup>(p->adButton.Get(), p->collectButton.Get()));
+    }
+    if (const auto* p = game::PiggyBankPopUp::instance.Get()) {
+        views.push_back(
+            ViewOf<game::PiggyBankPopUp>(p->IsFull() ? p->adsButton.Get() : nullptr, p->closeButton.Get()));
+    }
+    std::optional<PopupView> top;
+    for (const std::optional<PopupView>& view : views) {
+        if (view && (!top || view->siblingIndex > top->siblingIndex)) {
+            top = view;
+        }
+    }
+    return top;
+}
+
+bool IsShown(const void* popup) {
+    const auto shown = [popup](const auto* candidate) { return candidate == popup && candidate->isShown; };
+    return shown(game::MergePopUp::instance.Get()) || shown(game::NewMapUnlockPopUp::instance.Get()) ||
+           shown(game::FreeVehiclePopup::instance.Get()) ||
+           shown(game::ProgressRewardPopup::instance.Get()) || shown(game::PiggyBankPopUp::instance.Get());
+}
+
 } // namespace
 
 /// What the bot keeps of the stage being played.
@@ -256,6 +323,9 @@ void AutoplayBot::OnSceneOpened(int buildIndex, const std::string& name) {
     passNoted_ = false;
     pileAtLastPass_ = -1;
     phaseFrames_ = 0;
+    claimedPopup_ = nullptr;
+    claimTries_ = 0;
+    popupFrames_ = 0;
     stage_ = std::make_unique<StageState>();
     stage_->buildIndex = buildIndex;
     stage_->name = name;
@@ -298,6 +368,10 @@ void AutoplayBot::AfterFrame() {
         return;
     }
     WatchStage();
+    if (AnswerPopups()) {
+        PrintProgress();
+        return;
+    }
     if (options_.takeOffers && (phase_ == Phase::Drive || phase_ == Phase::Shop) && TakeOffer()) {
         PrintProgress();
         return;
@@ -642,6 +716,57 @@ void AutoplayBot::PrintProgress() {
         engine::Time::timeAsDouble(), StageLabel(stage_->buildIndex, stage_->name), r.ringsCleared, r.rings,
         r.road, r.gold, r.parts, r.topLevel, r.pile, r.capacity);
     options_.out->flush();
+}
+
+bool AutoplayBot::AnswerPopups() {
+    if (claimedPopup_ != nullptr && !IsShown(claimedPopup_)) {
+        // The popup closed after its claim was tapped: the reward was paid (a failed ad leaves it open).
+        NoteOfferTaken();
+        claimedPopup_ = nullptr;
+        claimTries_ = 0;
+    }
+    const std::optional<PopupView> top = TopPopup();
+    if (!top) {
+        popupFrames_ = 0;
+        if (options_.takeOffers && phase_ == Phase::Drive && claimedPopup_ == nullptr) {
+            // A full piggy bank is only opened by the player: open it to break it.
+            const game::PiggyBankPopUp* bank = game::PiggyBankPopUp::instance.Get();
+            if (bank != nullptr && bank->IsFull()) {
+                for (game::PiggyBankPopupOpener* opener :
+                     engine::FindObjectsOfType<game::PiggyBankPopupOpener>(false)) {
+                    if (const std::optional<Vector2> point = TapPointOf(opener->button.Get())) {
+                        LiftFinger();
+                        Tap(*point);
+                        return true;
+                    }
+                }
+            }
+        }
+        return false;
+    }
+    LiftFinger();
+    if (++popupFrames_ < POPUP_SETTLE_FRAMES) {
+        return true;
+    }
+    popupFrames_ = 0;
+    if (claimedPopup_ != top->popup) {
+        claimTries_ = 0;
+    }
+    if (options_.takeOffers && top->claim != nullptr && claimTries_ < MAX_CLAIM_TRIES) {
+        if (const std::optional<Vector2> point = TapPointOf(top->claim)) {
+            ++claimTries_;
+            claimedPopup_ = top->popup;
+            Tap(*point);
+            return true;
+        }
+    }
+    if (const std::optional<Vector2> point = TapPointOf(top->close)) {
+        if (claimedPopup_ == top->popup) {
+            claimedPopup_ = nullptr;
+        }
+        Tap(*point);
+    }
+    return true;
 }
 
 void AutoplayBot::WriteTrace() {

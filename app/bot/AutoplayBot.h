@@ -116,6 +116,10 @@ private:
     std::optional<int32_t> PriceOf(Upgrade upgrade) const;
     bool PressUpgrade(Upgrade upgrade);
     bool WantsToUnload() const;
+    /// While a reward popup is up: the finger lifted, then, once the popup has settled, its claim button
+    /// tapped (with takeOffers; a claim that keeps failing is given up after a few tries) or its button
+    /// that closes it unclaimed. With takeOffers it also opens a full piggy bank. True while one is up.
+    bool AnswerPopups();
     /// Counts a claimed offer or popup reward, and a claimed temporary buff, in the stage's summary.
     void NoteOfferTaken();
     void NoteBuffUsed();
@@ -134,6 +138,10 @@ private:
     int32_t stationStops_ = 0;
     int32_t upgradesBought_ = 0;
     bool pileWasFullAtLastStop_ = false;
+    int popupFrames_ = 0;
+    int claimTries_ = 0;
+    /// The popup whose claim button was tapped last; its closing counts an offer taken.
+    const void* claimedPopup_ = nullptr;
     bool leftStation_ = true;
     /// The pile's size when the car last passed the station without stopping; -1 after a stop.
     int32_t pileAtLastPass_ = -1;

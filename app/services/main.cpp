@@ -26,6 +26,11 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 65535));
     cli.add_option("--config", config.configFile, "Remote configuration file, read on every request");
     cli.add_option("--data", config.dataFolder, "Folder for events.jsonl and crash.jsonl");
+    cli.add_option(
+           "--web", config.webRoot,
+           "Also serve this folder's files under / (the web build: --web build/web), so the game's page "
+           "and the services share one origin")
+        ->check(CLI::ExistingDirectory);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

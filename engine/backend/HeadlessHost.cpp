@@ -21,7 +21,7 @@ HeadlessHost::HeadlessHost(HeadlessHostConfig config)
         Log::Error("Data folder unavailable, settings stay in memory: {}", e.what());
         return;
     }
-    auto settings = StoredSettings::Open(JoinPath(config_.dataFolder, "settings.db"));
+    auto settings = OpenPlatformSettings(config_.dataFolder);
     if (!settings->IsPersistent()) {
         Log::Error("Stored settings unavailable, they stay in memory: {}", settings->OpenError());
     }

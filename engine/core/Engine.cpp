@@ -499,6 +499,7 @@ void Engine::DestroyObjectNow(SceneObject& root) {
             routines_.StopAll(component.get());
             component->dead_ = true;
             component->MarkDead();
+            diedSerials_.push_back(component->serial_);
         }
         object->transform_.MarkDead();
         object->MarkDead();
@@ -527,6 +528,7 @@ void Engine::DestroyComponentNow(Component& component) {
     routines_.StopAll(&component);
     component.dead_ = true;
     component.MarkDead();
+    diedSerials_.push_back(component.serial_);
     auto& list = component.object_->components_;
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->get() == &component) {
@@ -542,7 +544,31 @@ void Engine::DestroyComponentNow(Component& component) {
 void Engine::CompactComponents() {
     if (componentsDied_) {
         componentsDied_ = false;
-        std::erase_if(components_, [](const Component* c) { return c->dead_; });
+        // components_ is in serial order. A few dead ones are found by their serials; a visit of every
+        // component (each a cache miss in a city of thousands) is only worth it when many died at once.
+        if (diedSerials_.size() * 64 < components_.size()) {
+            std::sort(diedSerials_.begin(), diedSerials_.end());
+            // The entries after the first dead one move down once, past all the dead ones together.
+            auto write = components_.end();
+            auto read = components_.begin();
+            for (const uint64_t serial : diedSerials_) {
+                const auto at =
+                    std::lower_bound(read, components_.end(), serial,
+                                     [](const Component* c, uint64_t s) { return c->serial_ < s; });
+                if (at == components_.end() || (*at)->serial_ != serial || !(*at)->dead_) {
+                    continue;
+                }
+                write = write == components_.end() ? at : std::move(read, at, write);
+                read = at + 1;
+            }
+            if (write != components_.end()) {
+                write = std::move(read, components_.end(), write);
+                components_.erase(write, components_.end());
+            }
+        } else {
+            std::erase_if(components_, [](const Component* c) { return c->dead_; });
+        }
+        diedSerials_.clear();
     }
     if (componentsDirty_) {
         componentsDirty_ = false;

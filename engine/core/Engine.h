@@ -116,6 +116,9 @@ public:
     /// Every live component in creation order.
     std::vector<Component*> components() const;
     size_t ObjectCount() const { return objects_.size(); }
+    /// Live components, and destructions still waiting for their delay (what a long run must not pile up).
+    size_t ComponentCount() const { return components_.size(); }
+    size_t DelayedDestroyCount() const { return delayedDestroys_.size(); }
     std::vector<SceneObject*> RootObjectsOf(const Scene* scene) const;
 
     /// Components of type T on objects active in the hierarchy (or every one with `includeInactive`),
@@ -232,6 +235,9 @@ private:
     uint64_t hookListInsertions_ = 0;
     bool componentsDirty_ = false; // a hook list holds a component that left it
     bool componentsDied_ = false;  // components_ holds a destroyed component
+    // Serials of the components destroyed since the last compaction, so that a few can be taken out of
+    // components_ by a search instead of a visit of every component.
+    std::vector<uint64_t> diedSerials_;
     // Destroyed objects and components wait here until the lists that point at them are compacted.
     std::vector<std::unique_ptr<SceneObject>> objectGraveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;

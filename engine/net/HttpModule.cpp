@@ -74,17 +74,25 @@ void HttpModule::SetLockstep(bool lockstep, double maxWaitSeconds) {
     maxWaitSeconds_ = maxWaitSeconds;
 }
 
+bool HttpModule::AllResultsArrived() const {
+    const std::lock_guard lock(mailbox_->mutex);
+    return AllResultsArrivedLocked();
+}
+
+bool HttpModule::AllResultsArrivedLocked() const {
+    // Every result of a pending request is in (results for dropped ids do not count).
+    std::size_t in = 0;
+    for (const auto& result : mailbox_->results) {
+        in += completions_.count(result.first);
+    }
+    return in >= completions_.size();
+}
+
 void HttpModule::AwaitPendingResults() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxWaitSeconds_);
     std::unique_lock lock(mailbox_->mutex);
-    const bool all = mailbox_->arrived.wait_until(lock, deadline, [this] {
-        // Every result of a pending request is in (results for dropped ids do not count).
-        std::size_t in = 0;
-        for (const auto& result : mailbox_->results) {
-            in += completions_.count(result.first);
-        }
-        return in >= completions_.size();
-    });
+    const bool all =
+        mailbox_->arrived.wait_until(lock, deadline, [this] { return AllResultsArrivedLocked(); });
     if (!all) {
         Log::Warning("HTTP: {} request(s) still running after {:.0f} s; the frame goes on without them",
                      completions_.size(), maxWaitSeconds_);

@@ -43,6 +43,10 @@ public:
     void SetLockstep(bool lockstep, double maxWaitSeconds = 30.0);
     bool lockstep() const { return lockstep_; }
 
+    /// Whether every request sent so far has its result waiting for the next pre-frame hook. A host that
+    /// cannot block (a browser's or node's event loop) runs a lockstep frame only once this holds.
+    bool AllResultsArrived() const;
+
     void PreFrame() override;
 
 private:
@@ -56,6 +60,8 @@ private:
 
     /// Lockstep: blocks until every pending request has a result or the wait is over.
     void AwaitPendingResults();
+    /// With the mailbox's lock held.
+    bool AllResultsArrivedLocked() const;
 
     std::shared_ptr<Mailbox> mailbox_ = std::make_shared<Mailbox>();
     std::map<std::uint64_t, HttpCompletion> completions_;

@@ -50,6 +50,15 @@ void ParticleSystem::Play(bool withChildren) {
         system->emitCarry_ = 0.0f;
         system->delayLeft_ = std::max(0.0f, system->main.startDelay);
         system->stopPending_ = false;
+        system->Wake();
+    }
+}
+
+void ParticleSystem::Wake() {
+    if (registered_ && !live_) {
+        if (auto* module = Engine::Current().GetModule<RenderModule>()) {
+            module->WakeParticleSystem(this);
+        }
     }
 }
 
@@ -223,6 +232,7 @@ void ParticleSystem::EmitOne(float age) {
     particle.position = position + particle.velocity * age;
     if (particle.remainingLifetime > 0.0f) {
         particles_.push_back(particle);
+        Wake();
     }
 }
 

@@ -179,6 +179,17 @@ private:
     void EnterStopped();
     void RunStopAction();
 
+    /// Nothing to step: stopped, no particles, no stop action due.
+    bool IsIdle() const { return state_ == State::Stopped && particles_.empty() && !stopPending_; }
+    /// Tells the render module that this system has work, when it is registered and not yet stepped.
+    void Wake();
+
+    friend class RenderModule;
+    // The render module's bookkeeping: registered (enabled), stepped each frame, registration order.
+    bool registered_ = false;
+    bool live_ = false;
+    uint64_t simOrder_ = 0;
+
     State state_ = State::Stopped;
     float time_ = 0.0f;
     float delayLeft_ = 0.0f;

@@ -136,10 +136,45 @@ void RenderModule::RemoveCamera(Camera* camera) {
     RemoveFrom(cameras_, camera, false);
 }
 void RenderModule::AddParticleSystem(ParticleSystem* system) {
-    AddTo(particleSystems_, system);
+    if (system == nullptr || system->registered_) {
+        return;
+    }
+    particleSystems_.push_back(system);
+    system->registered_ = true;
+    system->simOrder_ = nextSimOrder_++;
+    if (!system->IsIdle()) {
+        WakeParticleSystem(system);
+    }
 }
 void RenderModule::RemoveParticleSystem(ParticleSystem* system) {
+    if (system == nullptr || !system->registered_) {
+        return;
+    }
     RemoveFrom(particleSystems_, system, walking_);
+    system->registered_ = false;
+    if (system->live_) {
+        system->live_ = false;
+        RemoveFrom(liveSystems_, system, walking_);
+    }
+}
+void RenderModule::WakeParticleSystem(ParticleSystem* system) {
+    if (system == nullptr || !system->registered_ || system->live_) {
+        return;
+    }
+    system->live_ = true;
+    // In registration order, as the full list is; the few live systems make a linear search cheap.
+    size_t at = liveSystems_.size();
+    for (size_t i = 0; i < liveSystems_.size(); ++i) {
+        if (liveSystems_[i] != nullptr && liveSystems_[i]->simOrder_ > system->simOrder_) {
+            at = i;
+            break;
+        }
+    }
+    liveSystems_.insert(liveSystems_.begin() + static_cast<std::ptrdiff_t>(at), system);
+    // Woken during the step behind the system being stepped: the step's place moves with the entries.
+    if (walking_ && at <= liveWalkIndex_) {
+        ++liveWalkIndex_;
+    }
 }
 void RenderModule::AddAnimator(Animator* animator) {
     AddTo(animators_, animator);
@@ -330,6 +365,16 @@ void RenderModule::PostRoutines() {
             module->walking_ = false;
             Compact(module->animators_);
             Compact(module->particleSystems_);
+            std::erase_if(module->liveSystems_, [](ParticleSystem* system) {
+                if (system == nullptr) {
+                    return true;
+                }
+                if (system->IsIdle()) {
+                    system->live_ = false;
+                    return true;
+                }
+                return false;
+            });
         }
     } guard{this};
 
@@ -341,11 +386,16 @@ void RenderModule::PostRoutines() {
             animator->Advance(scaled);
         }
     }
-    const size_t systemCount = particleSystems_.size();
-    for (size_t i = 0; i < systemCount; ++i) {
-        ParticleSystem* system = particleSystems_[i];
+    // Only systems registered before the step are stepped in it (registration order is step order); an
+    // idle one would return at once, so only the live ones are visited.
+    const uint64_t stepLimit = nextSimOrder_;
+    for (liveWalkIndex_ = 0; liveWalkIndex_ < liveSystems_.size(); ++liveWalkIndex_) {
+        ParticleSystem* system = liveSystems_[liveWalkIndex_];
         if (system == nullptr) {
             continue;
+        }
+        if (system->simOrder_ >= stepLimit) {
+            break;
         }
         // A failing stop handler costs that system's step, never the frame.
         try {

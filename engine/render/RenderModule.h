@@ -66,6 +66,8 @@ public:
     void RemoveCamera(Camera* camera);
     void AddParticleSystem(ParticleSystem* system);
     void RemoveParticleSystem(ParticleSystem* system);
+    /// A registered system that has work again (it plays, or has particles) is stepped from now on.
+    void WakeParticleSystem(ParticleSystem* system);
     void AddAnimator(Animator* animator);
     void RemoveAnimator(Animator* animator);
 
@@ -112,6 +114,12 @@ private:
     std::vector<MeshRenderer*> renderers_;
     std::vector<Camera*> cameras_;
     std::vector<ParticleSystem*> particleSystems_;
+    // The registered systems that may have work (emitting, particles alive or a stop action due), in
+    // registration order; the frame step visits only these, not the thousands waiting for a hit. A
+    // system that leaves during the step reads as null until the step ends.
+    std::vector<ParticleSystem*> liveSystems_;
+    uint64_t nextSimOrder_ = 0;
+    size_t liveWalkIndex_ = 0;
     std::vector<Animator*> animators_;
     std::map<std::string, std::shared_ptr<const Shader>, std::less<>> shaders_;
     ShaderPropertySet globals_;

@@ -70,6 +70,15 @@ size_t RoutineScheduler::RunningCount() const {
     return running_.size();
 }
 
+std::vector<const Component*> RoutineScheduler::RunningOwners() const {
+    std::vector<const Component*> owners;
+    owners.reserve(running_.size());
+    for (const auto& [id, entry] : running_) {
+        owners.push_back(entry->owner);
+    }
+    return owners;
+}
+
 bool RoutineScheduler::Resume(Entry& entry) {
     entry.running = true;
     entry.handle.resume();

@@ -34,6 +34,9 @@ public:
 
     /// Number of routines that have neither ended nor been stopped.
     size_t RunningCount() const;
+    /// The owners of those routines, one entry per routine (null for an engine-level one); for figures of
+    /// long runs, not for game logic.
+    std::vector<const Component*> RunningOwners() const;
 
     /// The routine phase of a frame: resumes every routine whose wait is over.
     void ResumeDue();

@@ -1,6 +1,10 @@
 #include "engine/settings/SqliteSettingsBackend.h"
 
-#include <bit>
+#include "engine/core/BitCast.h"
+#include "engine/files/DataFolder.h"
+#include "engine/settings/MemorySettingsBackend.h"
+#include "engine/settings/StoredSettings.h"
+
 #include <cstdint>
 #include <limits>
 
@@ -124,7 +128,7 @@ SettingValues SqliteSettingsBackend::LoadAll() {
             number <= std::numeric_limits<int>::max()) {
             values.emplace(std::move(key), static_cast<int>(number));
         } else if (kind == KIND_FLOAT && number >= 0 && number <= std::numeric_limits<std::uint32_t>::max()) {
-            values.emplace(std::move(key), std::bit_cast<float>(static_cast<std::uint32_t>(number)));
+            values.emplace(std::move(key), BitCast<float>(static_cast<std::uint32_t>(number)));
         } else if (kind == KIND_STRING) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(selectAll, 3));
             const auto size = static_cast<size_t>(sqlite3_column_bytes(selectAll, 3));
@@ -148,8 +152,7 @@ void SqliteSettingsBackend::StoreRow(const std::string& key, const SettingValue&
     } else if (const float* real = std::get_if<float>(&value)) {
         // The float's bits, not a REAL: exact for every value, and SQLite would store NaN as NULL.
         bound = bound != SQLITE_OK ? bound : sqlite3_bind_int64(upsert, 2, KIND_FLOAT);
-        bound =
-            bound != SQLITE_OK ? bound : sqlite3_bind_int64(upsert, 3, std::bit_cast<std::uint32_t>(*real));
+        bound = bound != SQLITE_OK ? bound : sqlite3_bind_int64(upsert, 3, BitCast<std::uint32_t>(*real));
     } else {
         const std::string& text = std::get<std::string>(value);
         bound = bound != SQLITE_OK ? bound : sqlite3_bind_int64(upsert, 2, KIND_STRING);
@@ -198,6 +201,20 @@ void SqliteSettingsBackend::ReplaceAll(const SettingValues& values) {
         sqlite3_reset(rollback);
         throw;
     }
+}
+
+} // namespace engine
+
+namespace engine {
+
+// Here rather than beside StoredSettings: a build without SQLite (the web) brings its own store and never
+// links this file.
+std::unique_ptr<StoredSettings> StoredSettings::Open(const std::string& dbPath) {
+    return OpenWith([&] { return std::make_unique<SqliteSettingsBackend>(dbPath); });
+}
+
+std::unique_ptr<StoredSettings> OpenPlatformSettings(const std::string& dataFolder) {
+    return StoredSettings::Open(JoinPath(dataFolder, "settings.db"));
 }
 
 } // namespace engine

@@ -1,18 +1,18 @@
 #include "engine/settings/StoredSettings.h"
 
+#include "engine/core/BitCast.h"
 #include "engine/settings/MemorySettingsBackend.h"
-#include "engine/settings/SqliteSettingsBackend.h"
 
-#include <bit>
 #include <cstdint>
 
 namespace engine {
 
-std::unique_ptr<StoredSettings> StoredSettings::Open(const std::string& dbPath) {
+std::unique_ptr<StoredSettings>
+StoredSettings::OpenWith(const std::function<std::unique_ptr<SettingsBackend>()>& open) {
     try {
-        return std::make_unique<StoredSettings>(std::make_unique<SqliteSettingsBackend>(dbPath));
+        return std::make_unique<StoredSettings>(open());
     } catch (const std::exception& error) {
-        // The file is left as it is: a damaged store may still be rescued by hand, and the
+        // The store is left as it is: a damaged one may still be rescued by hand, and the
         // game plays on with defaults.
         auto settings = std::make_unique<StoredSettings>(std::make_unique<MemorySettingsBackend>());
         settings->openError = error.what();
@@ -32,7 +32,7 @@ bool SameValue(const SettingValue& a, const SettingValue& b) {
     const float* x = std::get_if<float>(&a);
     const float* y = std::get_if<float>(&b);
     if (x != nullptr && y != nullptr) {
-        return std::bit_cast<std::uint32_t>(*x) == std::bit_cast<std::uint32_t>(*y);
+        return BitCast<std::uint32_t>(*x) == BitCast<std::uint32_t>(*y);
     }
     return a == b;
 }

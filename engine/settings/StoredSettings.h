@@ -2,6 +2,7 @@
 
 #include "engine/settings/SettingsBackend.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,10 @@ public:
     /// Opens the SQLite settings at dbPath (its folder must exist). On failure returns settings
     /// held in memory only, with IsPersistent() false and OpenError() set; never null.
     static std::unique_ptr<StoredSettings> Open(const std::string& dbPath);
+    /// Opens the settings on the backend `open` makes; when it throws, returns settings held in memory
+    /// only, with IsPersistent() false and OpenError() set; never null.
+    static std::unique_ptr<StoredSettings>
+    OpenWith(const std::function<std::unique_ptr<SettingsBackend>()>& open);
 
     /// Uses backend and loads what it holds; throws SettingsError if that load fails.
     explicit StoredSettings(std::unique_ptr<SettingsBackend> backend);
@@ -72,5 +77,9 @@ private:
     std::string lastError;
     bool unsaved = false;
 };
+
+/// The platform's settings store for a data folder, opened as StoredSettings::Open opens one: SQLite's
+/// settings.db in the folder on the desktop, the browser's storage in a web build.
+std::unique_ptr<StoredSettings> OpenPlatformSettings(const std::string& dataFolder);
 
 } // namespace engine

@@ -53,14 +53,16 @@ void InterstitialManager::OnEnable() {
     interstitialDelay = static_cast<float>(DefaultOf(RemoteConstants::INTER_DELAY_KEY, 90));
     // The handler may come after this stage has gone: it checks.
     const engine::Ref<InterstitialManager> self = this;
-    FirebaseManager::RegisterRemoteFetchHandler([self](FirebaseManager&) {
-        if (InterstitialManager* manager = self.Get()) {
-            manager->initialDelay = static_cast<float>(
-                FirebaseManager::GetRemoteValue(RemoteConstants::INTER_INIT_DELAY_KEY).DoubleValue());
-            manager->interstitialDelay = static_cast<float>(
-                FirebaseManager::GetRemoteValue(RemoteConstants::INTER_DELAY_KEY).DoubleValue());
-        }
-    });
+    FirebaseManager::RegisterRemoteFetchHandler(
+        [self](FirebaseManager&) {
+            if (InterstitialManager* manager = self.Get()) {
+                manager->initialDelay = static_cast<float>(
+                    FirebaseManager::GetRemoteValue(RemoteConstants::INTER_INIT_DELAY_KEY).DoubleValue());
+                manager->interstitialDelay = static_cast<float>(
+                    FirebaseManager::GetRemoteValue(RemoteConstants::INTER_DELAY_KEY).DoubleValue());
+            }
+        },
+        this);
 }
 
 void InterstitialManager::OnDestroy() {

@@ -10,6 +10,8 @@
 #include "game/economy/BuffManager.h"
 #include "game/economy/StatManager.h"
 #include "game/flow/GameManager.h"
+#include "game/popups/FreeVehiclePopup.h"
+#include "game/popups/MergePopUp.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/InputManager.h"
 #include "game/roads/PathManager.h"
@@ -275,8 +277,15 @@ void CarController::MergeCarParts() {
         front->SetMergeLevel(level + 1);
 
         if (i == 3) {
-            // A new top level.
+            // A new top level: it opens the merge popup instead of counting towards the free vehicle.
+            if (FreeVehiclePopup* freeVehicle = FreeVehiclePopup::instance.Get()) {
+                freeVehicle->DecreaseMergeLevel();
+            }
             PlaySound(Sound::CarLevelUpgrade);
+            if (MergePopUp* popup = MergePopUp::instance.Get()) {
+                popup->ShowPanel(level + 2, std::pow(3.0f, static_cast<float>(level)),
+                                 std::pow(3.0f, static_cast<float>(level + 1)));
+            }
         }
         CarPartsMergedEvent.Invoke();
         turnFrom = i - 1;

@@ -15,6 +15,7 @@
 #include "game/economy/StatManager.h"
 #include "game/grid/GridCell.h"
 #include "game/grid/GridManager.h"
+#include "game/popups/PiggyBankPopUp.h"
 #include "game/presentation/AudioManager.h"
 #include "game/roads/PathManager.h"
 #include "game/roads/RoadElement.h"
@@ -185,6 +186,9 @@ int32_t ExchangeManager::Pay(int32_t value) {
             goldResource->AddScatteredResource(0, transform().position(),
                                                std::clamp(gold / 10, 1, MAX_GOLD_ICONS), GOLD_SCATTER_SCALE);
         }
+    }
+    if (PiggyBankPopUp* bank = PiggyBankPopUp::instance.Get()) {
+        bank->AddGoldPiggyBank(gold);
     }
     return gold;
 }

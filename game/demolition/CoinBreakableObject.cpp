@@ -4,6 +4,7 @@
 #include "game/economy/ResourceController.h"
 #include "game/economy/ResourceManager.h"
 #include "game/economy/StatManager.h"
+#include "game/popups/PiggyBankPopUp.h"
 #include "game/presentation/AudioManager.h"
 
 namespace game {
@@ -21,6 +22,9 @@ void CoinBreakableObject::DropResource(engine::Transform* /*damageGiver*/, int32
     if (ResourceController* goldResource =
             resources != nullptr ? resources->GetResource(ResourceType::Gold) : nullptr) {
         goldResource->AddScatteredResource(gold, transform().position(), GOLD_ICON_COUNT, 1.0f);
+    }
+    if (PiggyBankPopUp* bank = PiggyBankPopUp::instance.Get()) {
+        bank->AddGoldPiggyBank(gold);
     }
     if (AudioManager* audio = AudioManager::instance.Get()) {
         audio->PlaySound(AudioManager::SoundEffectType::CrystalDestroy, true);

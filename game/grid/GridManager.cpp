@@ -252,12 +252,14 @@ BreakableObject* GridManager::BreakableObjectIn(const GridCell* cell) {
 
 engine::Routine GridManager::StageStart() {
     const Ref<GridManager> self(this);
-    RemoteLevelGridDataFetcher::RegisterFetchCallback([self](RemoteLevelGridDataFetcher& fetcher) {
-        // The fetcher outlives the stage; a callback for a stage already left does nothing.
-        if (GridManager* manager = self.Get()) {
-            manager->OnLevelDataFetched(fetcher);
-        }
-    });
+    RemoteLevelGridDataFetcher::RegisterFetchCallback(
+        [self](RemoteLevelGridDataFetcher& fetcher) {
+            // The fetcher outlives the stage; a callback for a stage already left does nothing.
+            if (GridManager* manager = self.Get()) {
+                manager->OnLevelDataFetched(fetcher);
+            }
+        },
+        this);
 
     std::optional<GridData> saved;
     if (const LevelProgressSaver* saver = LevelProgressSaver::instance.Get()) {

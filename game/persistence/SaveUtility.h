@@ -85,6 +85,10 @@ private:
 // --- Template definitions ---
 
 template <SaveRecord T> bool SaveUtility::SaveToDisk(const T& data, const std::string& saveName) {
+    // Without a data folder nothing can be written; the record's text is not worth making.
+    if (!HasDataFolder()) {
+        return false;
+    }
     std::string text;
     try {
         text = engine::ToJsonText(data);

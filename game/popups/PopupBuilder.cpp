@@ -16,6 +16,7 @@
 #include "game/popups/PopupAnimator.h"
 #include "game/popups/PopupManager.h"
 #include "game/popups/PopupRenderOptimizer.h"
+#include "game/popups/PopupSprites.h"
 #include "game/popups/ToastMessagePopup.h"
 #include "game/toolkit/CanvasVisibilityController.h"
 
@@ -28,7 +29,7 @@ using engine::RectTransform;
 using engine::Vector2;
 
 engine::RectTransform& BuildPopupCanvas(engine::Scene& scene) {
-    RegisterHudSprites();
+    RegisterPopupSprites();
     engine::SceneObject* object = scene.Create(POPUP_CANVAS_NAME);
     auto* canvas = object->AddComponent<engine::Canvas>();
     canvas->sortingOrder = POPUP_SORTING_ORDER;
@@ -60,7 +61,7 @@ PopupPanel BuildPopupPanel(engine::Scene& scene, engine::Transform& canvas, std:
     RectTransform& content =
         engine::CreateElement(scene, "Content", root.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
                               look.contentOffset, look.contentSize);
-    engine::AddImage(content, look.contentColor, HUD_PANEL_SPRITE, look.modal);
+    engine::AddImage(content, look.contentColor, look.contentSprite, look.modal);
     content.sceneObject().AddComponent<PopupAnimator>();
     return {&object, &content};
 }
@@ -89,6 +90,7 @@ ToastMessagePopup* BuildToastPopup(engine::Scene& scene, engine::Transform& canv
                                              {.contentSize = {500, 110},
                                               .contentOffset = {0, 170},
                                               .contentColor = {0.05f, 0.06f, 0.12f, 0.9f},
+                                              .contentSprite = HUD_PANEL_SPRITE,
                                               .modal = false});
     RectTransform& label = engine::CreateElement(scene, "Message", panel.content->transform(), {0, 0}, {1, 1},
                                                  {0.5f, 0.5f}, {0, 0}, {-28, -12});

@@ -2,6 +2,7 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
+#include "game/popups/PopupSprites.h"
 
 #include <string_view>
 
@@ -38,6 +39,8 @@ struct PopupPanelLook {
     /// Offset of the content from the screen's centre.
     engine::Vector2 contentOffset{0, 0};
     engine::Color contentColor{0.09f, 0.11f, 0.22f, 0.96f};
+    /// The sprite behind the content: rounded corners for a panel, a capsule for a one-line notice.
+    const char* contentSprite = POPUP_PANEL_SPRITE;
     /// A full-screen dimmer behind the content that catches every touch while shown; off: the panel
     /// lets touches through to the game.
     bool modal = true;

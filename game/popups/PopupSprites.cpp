@@ -35,6 +35,12 @@ std::shared_ptr<engine::Texture2D> AdSprite() {
     });
 }
 
+std::shared_ptr<engine::Texture2D> PanelSprite() {
+    return engine::PaintSprite(POPUP_PANEL_SPRITE, 128, 128, [](float u, float v, float pixel) {
+        return Color{1, 1, 1, engine::SoftEdge(engine::RoundedBoxDistance(u, v, 0.96f, 0.96f, 0.16f), pixel)};
+    });
+}
+
 /// A white arrow pointing right.
 std::shared_ptr<engine::Texture2D> ArrowSprite() {
     return engine::PaintSprite(POPUP_ARROW_SPRITE, 48, 48, [](float u, float v, float pixel) {
@@ -112,6 +118,7 @@ void RegisterPopupSprites() {
     RegisterHudSprites();
     engine::SpriteCatalog& catalog = engine::SpriteCatalog::Current();
     RegisterIfMissing(catalog, POPUP_AD_SPRITE, AdSprite);
+    RegisterIfMissing(catalog, POPUP_PANEL_SPRITE, PanelSprite);
     RegisterIfMissing(catalog, POPUP_ARROW_SPRITE, ArrowSprite);
     RegisterIfMissing(catalog, POPUP_PIGGY_SPRITE, PiggySprite);
     const std::vector<std::string> wagons = PopupWagonSprites();

@@ -9,6 +9,8 @@ namespace game {
 inline constexpr const char* POPUP_AD_SPRITE = "popup_ad";
 /// The arrow between a damage before and after, the rich-text sprite of index 0.
 inline constexpr const char* POPUP_ARROW_SPRITE = "popup_arrow";
+/// A white square with softly rounded corners, the backing of a popup's content (tinted by its image).
+inline constexpr const char* POPUP_PANEL_SPRITE = "popup_panel";
 /// The piggy bank's picture.
 inline constexpr const char* POPUP_PIGGY_SPRITE = "popup_piggy";
 

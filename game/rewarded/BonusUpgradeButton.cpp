@@ -34,11 +34,13 @@ void BonusUpgradeButton::OnEnable() {
     ButtonState(false);
     ReadDelays(false);
     const engine::Ref<BonusUpgradeButton> self(this);
-    FirebaseManager::RegisterRemoteFetchHandler([self](FirebaseManager&) {
-        if (BonusUpgradeButton* button = self.Get()) {
-            button->ReadDelays(true);
-        }
-    });
+    FirebaseManager::RegisterRemoteFetchHandler(
+        [self](FirebaseManager&) {
+            if (BonusUpgradeButton* button = self.Get()) {
+                button->ReadDelays(true);
+            }
+        },
+        this);
     ticketResource_ = FindTicketResource();
     if (ResourceController* tickets = ticketResource_.Get()) {
         tickets->ResourceChangedEvent.Subscribe(this, &BonusUpgradeButton::OnTicketsChanged);

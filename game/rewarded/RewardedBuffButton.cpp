@@ -50,11 +50,13 @@ void RewardedBuffButton::Awake() {
     designerDuration_ = buffDuration;
     ReadDurations(false);
     const engine::Ref<RewardedBuffButton> self(this);
-    FirebaseManager::RegisterRemoteFetchHandler([self](FirebaseManager&) {
-        if (RewardedBuffButton* button = self.Get()) {
-            button->ReadDurations(true);
-        }
-    });
+    FirebaseManager::RegisterRemoteFetchHandler(
+        [self](FirebaseManager&) {
+            if (RewardedBuffButton* button = self.Get()) {
+                button->ReadDurations(true);
+            }
+        },
+        this);
 }
 
 void RewardedBuffButton::ReadDurations(bool remote) {

@@ -28,12 +28,14 @@ void RewardedManager::Awake() {
     tempList_.reserve(10);
     recurringAppearDelay = DefaultOfferSeconds(RemoteConstants::RW_BUFF_APPEAR_DELAY, 60);
     const engine::Ref<RewardedManager> self(this);
-    FirebaseManager::RegisterRemoteFetchHandler([self](FirebaseManager&) {
-        if (RewardedManager* manager = self.Get()) {
-            manager->recurringAppearDelay =
-                RemoteOfferSeconds(RemoteConstants::RW_BUFF_APPEAR_DELAY, manager->log_);
-        }
-    });
+    FirebaseManager::RegisterRemoteFetchHandler(
+        [self](FirebaseManager&) {
+            if (RewardedManager* manager = self.Get()) {
+                manager->recurringAppearDelay =
+                    RemoteOfferSeconds(RemoteConstants::RW_BUFF_APPEAR_DELAY, manager->log_);
+            }
+        },
+        this);
 }
 
 void RewardedManager::Start() {

@@ -40,11 +40,13 @@ void RewardedUpgradeButton::OnEnable() {
     }
     ReadDelays(false);
     const engine::Ref<RewardedUpgradeButton> self(this);
-    FirebaseManager::RegisterRemoteFetchHandler([self](FirebaseManager&) {
-        if (RewardedUpgradeButton* button = self.Get()) {
-            button->ReadDelays(true);
-        }
-    });
+    FirebaseManager::RegisterRemoteFetchHandler(
+        [self](FirebaseManager&) {
+            if (RewardedUpgradeButton* button = self.Get()) {
+                button->ReadDelays(true);
+            }
+        },
+        this);
     ticketResource_ = FindTicketResource();
     if (ResourceController* tickets = ticketResource_.Get()) {
         tickets->ResourceChangedEvent.Subscribe(this, &RewardedUpgradeButton::OnTicketsChanged);

@@ -40,13 +40,21 @@ void RoadElement::Initialize(GridCell* owner) {
         return;
     }
     // A tile taken from the pool may still carry the tweens of its last placement.
-    engine::Tween::KillTweensOf(holder);
+    KillSpawnTweens();
     holder->SetLocalPosition(initialModelPos + Vector3{0, SPAWN_HEIGHT, 0});
     holder->SetLocalScale(Vector3::Zero());
-    engine::Tween::Scale(*holder, MODEL_SCALE, SPAWN_TWEEN_SECONDS).SetEase(engine::Ease::OutBack);
-    engine::Tween::LocalJump(*holder, initialModelPos, 1.0f, 1, SPAWN_TWEEN_SECONDS)
-        .SetEase(engine::Ease::OutBack)
-        .SetDelay(SPAWN_JUMP_DELAY);
+    scaleTween_ =
+        engine::Tween::Scale(*holder, MODEL_SCALE, SPAWN_TWEEN_SECONDS).SetEase(engine::Ease::OutBack);
+    jumpTween_ = engine::Tween::LocalJump(*holder, initialModelPos, 1.0f, 1, SPAWN_TWEEN_SECONDS)
+                     .SetEase(engine::Ease::OutBack)
+                     .SetDelay(SPAWN_JUMP_DELAY);
+}
+
+void RoadElement::KillSpawnTweens() {
+    scaleTween_.Kill();
+    jumpTween_.Kill();
+    scaleTween_ = {};
+    jumpTween_ = {};
 }
 
 void RoadElement::SetRoadDirection(const Vector3& from, const Vector3& to) {
@@ -97,9 +105,7 @@ void RoadElement::SetRoadVisual(RoadType type) {
 }
 
 void RoadElement::DestroyGridElement() {
-    if (engine::Transform* holder = roadModelParent.Get()) {
-        engine::Tween::KillTweensOf(holder);
-    }
+    KillSpawnTweens();
     if (StandardPoolable* own = poolable.Get()) {
         own->Dispose();
         return;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/math/Vector3.h"
+#include "engine/tween/TweenHandle.h"
 #include "game/grid/GridElement.h"
 
 #include <cstdint>
@@ -68,7 +69,14 @@ protected:
     void Awake() override;
 
 private:
+    /// Stops the pop-in of the last placement, if it still runs.
+    void KillSpawnTweens();
+
     RoadType roadType_ = RoadType::Straight;
+    /// The pop-in's two tweens, killed by their handles: a lookup of the holder's tweens would walk every
+    /// live tween of the game, once per tile placed or taken up.
+    engine::TweenHandle scaleTween_;
+    engine::TweenHandle jumpTween_;
 };
 
 } // namespace game

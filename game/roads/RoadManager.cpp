@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <unordered_set>
 
 namespace game {
 
@@ -70,6 +71,8 @@ engine::Routine RoadManager::StartRoadGeneration() {
     if (grid == nullptr) {
         co_return;
     }
+    grid->GridCellUpdatedEvent.Subscribe(this, &RoadManager::OnGridCellUpdated);
+    roadsChangesHeard_ = true;
     CollectPockets();
     const bool laid = LayFirstLoop();
     grid->BreakableObjectDestroyedEvent.Subscribe(this, &RoadManager::CheckGridCellUpdate);
@@ -285,6 +288,9 @@ RoadManager::SearchOutcome RoadManager::SearchRoad(int32_t firstRoadIndex, int32
             continue;
         }
         if (roadStack_.empty()) {
+            if (LayDetour(i, target)) {
+                return SearchOutcome::Closed;
+            }
             engine::Log::Error(fmt::format("No roads left in stack. First road index: {} First road pos: {} "
                                            "Last road index: {} Last road pos: {} Last road dir: {}",
                                            firstRoadIndex, start->transform().position().ToString(),
@@ -301,17 +307,119 @@ RoadManager::SearchOutcome RoadManager::SearchRoad(int32_t firstRoadIndex, int32
         --i;
     }
 
-    engine::Log::Error("Road generation got stuck");
     // The cells listed so far end short of the target: laying them would leave a gap in the loop that the
-    // car would jump across. They are dropped and the old stretch returns.
+    // car would jump across. They are dropped; the shortest way over free ground or else the old stretch
+    // takes their place.
     while (i > startIndex) {
         futureRoadDict_[roads_[static_cast<size_t>(i)].Get()] = false;
         RemoveRoad(i);
         --i;
     }
     roadStack_.clear();
+    if (LayDetour(startIndex, target)) {
+        return SearchOutcome::Closed;
+    }
+    engine::Log::Error("Road generation got stuck");
     RestoreRemovedSection(startIndex);
     return SearchOutcome::Reverted;
+}
+
+bool RoadManager::LayDetour(int32_t startIndex, GridCell* target) {
+    GridCell* start = roads_[static_cast<size_t>(startIndex)].Get();
+    if (start == nullptr || target == nullptr || start == target) {
+        return false;
+    }
+    // The loop as it was, for telling the cleared ground inside it from the free ground outside.
+    std::vector<Ref<GridCell>> oldLoop = roads_;
+    oldLoop.insert(oldLoop.begin() + startIndex + 1, removedSection_.begin(), removedSection_.end());
+    std::unordered_set<const GridCell*> onLoop;
+    for (const Ref<GridCell>& cell : roads_) {
+        onLoop.insert(cell.Get());
+    }
+    std::unordered_set<const GridCell*> oldStretch;
+    for (const Ref<GridCell>& cell : removedSection_) {
+        oldStretch.insert(cell.Get());
+    }
+    // The old stretch is always there to fall back on; a cell on a loop reads as neither side of it.
+    const auto passable = [&](const GridCell* cell) {
+        return cell != nullptr && cell->GetCellElement() == nullptr && onLoop.count(cell) == 0 &&
+               (oldStretch.count(cell) != 0 || !IsInsideLoop(oldLoop, cell->gridPosition()));
+    };
+    // Shortest way over passable cells from `from` to a cell `isGoal` accepts (the goal itself need not be
+    // passable): into `way` go the cells after `from`, the goal last; false when there is none.
+    std::unordered_map<const GridCell*, GridCell*> cameFrom;
+    std::vector<GridCell*> queue;
+    const auto shortestWay = [&](GridCell* from, const auto& isGoal,
+                                 const std::unordered_set<const GridCell*>& avoid,
+                                 std::vector<GridCell*>& way) -> bool {
+        cameFrom.clear();
+        queue.clear();
+        queue.push_back(from);
+        cameFrom.emplace(from, nullptr);
+        for (size_t head = 0; head < queue.size(); ++head) {
+            GridCell* at = queue[head];
+            for (const Ref<GridCell>& nextRef : at->GetCellNeighbors(false)) {
+                GridCell* next = nextRef.Get();
+                if (next == nullptr || cameFrom.count(next) != 0 || avoid.count(next) != 0) {
+                    continue;
+                }
+                if (isGoal(next)) {
+                    way.clear();
+                    for (GridCell* back = at; back != from; back = cameFrom[back]) {
+                        way.push_back(back);
+                    }
+                    std::reverse(way.begin(), way.end());
+                    way.push_back(next);
+                    return true;
+                }
+                if (passable(next)) {
+                    cameFrom.emplace(next, at);
+                    queue.push_back(next);
+                }
+            }
+        }
+        return false;
+    };
+
+    std::vector<GridCell*> stretch;
+    std::vector<GridCell*> way;
+    const std::unordered_set<const GridCell*> none;
+    GridCell* through = reroutedCell_.Get();
+    if (through != nullptr && passable(through)) {
+        // Through the freed cell first, then on to the target without crossing the first half.
+        if (shortestWay(
+                start, [through](const GridCell* c) { return c == through; }, none, way)) {
+            stretch = way;
+            const std::unordered_set<const GridCell*> used(stretch.begin(), stretch.end());
+            if (shortestWay(
+                    through, [target](const GridCell* c) { return c == target; }, used, way)) {
+                stretch.insert(stretch.end(), way.begin(), way.end() - 1);
+            } else {
+                stretch.clear();
+            }
+        }
+    }
+    if (stretch.empty()) {
+        if (!shortestWay(
+                start, [target](const GridCell* c) { return c == target; }, none, way)) {
+            return false;
+        }
+        stretch.assign(way.begin(), way.end() - 1);
+    }
+    if (static_cast<int32_t>(roads_.size() + stretch.size()) <= MIN_ROAD_LENGTH) {
+        return false;
+    }
+    roads_.insert(roads_.begin() + startIndex + 1, stretch.begin(), stretch.end());
+    // Old cells the detour leaves out are free ground outside the loop now, offered again as the road
+    // comes by.
+    const std::unordered_set<const GridCell*> taken(stretch.begin(), stretch.end());
+    for (const Ref<GridCell>& cell : removedSection_) {
+        if (cell && taken.count(cell.Get()) == 0 && !IsInsideLoop(cell->gridPosition())) {
+            pockets_.emplace(cell.Get(), Pocket{cell, false});
+        }
+    }
+    removedSection_.clear();
+    return true;
 }
 
 void RoadManager::RestoreRemovedSection(int32_t startIndex) {
@@ -333,9 +441,23 @@ void RoadManager::FinishGeneration() {
             SpawnRoad(*cell);
         }
     }
+    // A tile's look depends on its two loop neighbours and on which of its four grid neighbours hold a
+    // breakable. Both change only where a cell's occupant changed (a tile placed or taken up, a breakable
+    // gone), so only the tiles on or beside such cells are turned again; the first loop turns them all.
+    tilesToTurn_.clear();
+    for (const GridCell* changed : changedCells_) {
+        tilesToTurn_.insert(changed);
+        for (const Ref<GridCell>& side : changed->GetCellNeighbors(false)) {
+            tilesToTurn_.insert(side.Get());
+        }
+    }
+    changedCells_.clear();
     const auto count = static_cast<int32_t>(roads_.size());
     for (int32_t k = 0; k < count; ++k) {
         GridCell* cell = roads_[static_cast<size_t>(k)].Get();
+        if (!turnEveryTile_ && tilesToTurn_.count(cell) == 0) {
+            continue;
+        }
         const GridCell* previous = roads_[static_cast<size_t>(WrapIndex(k - 1, count))].Get();
         const GridCell* next = roads_[static_cast<size_t>(WrapIndex(k + 1, count))].Get();
         if (cell == nullptr || previous == nullptr || next == nullptr) {
@@ -345,6 +467,7 @@ void RoadManager::FinishGeneration() {
             tile->SetRoadDirection(previous->transform().position(), next->transform().position());
         }
     }
+    turnEveryTile_ = !roadsChangesHeard_;
     futureRoadDict_.clear();
     if (PathManager* path = PathManager::instance.Get()) {
         path->GeneratePath(roads_);
@@ -415,6 +538,18 @@ void RoadManager::UpdatePockets() {
             ++it;
         }
     }
+    // A hole of the map the road has come up to is ground the road has reached, as a breakable beside it
+    // that fell would be: from now on it counts as the free ground it is, and it and its neighbours are
+    // offered to the road. Left counting as a breakable, a field of holes beside the road would hold it
+    // back for good, for there is nothing in it to knock down.
+    for (auto& [key, pocket] : pockets_) {
+        if (!pocket.countsAsBreakable || CellHasFutureRoad(key)) {
+            continue;
+        }
+        const auto& sides = pocket.cell->GetCellNeighbors(false);
+        pocket.countsAsBreakable = std::none_of(
+            sides.begin(), sides.end(), [](const Ref<GridCell>& side) { return side && HoldsRoad(*side); });
+    }
     std::vector<std::pair<GridCell*, uint32_t>> offers;
     for (const auto& [key, pocket] : pockets_) {
         GridCell* cell = pocket.cell.Get();
@@ -466,7 +601,25 @@ int32_t RoadManager::FreeNeighbours(const GridCell& cell) const {
     return free;
 }
 
+bool RoadManager::HasBreakableNeighbour(const GridCell& cell) const {
+    if (cell.HasBreakableObjectAsNeighbor()) {
+        return true;
+    }
+    if (pockets_.empty()) {
+        return false;
+    }
+    const auto& around = cell.GetCellNeighbors(true);
+    return std::any_of(around.begin(), around.end(),
+                       [this](const Ref<GridCell>& neighbour) { return IsPocket(neighbour.Get()); });
+}
+
 // --- Reacting to the grid ---
+
+void RoadManager::OnGridCellUpdated(GridCell* cell, GridElement* /*oldElement*/) {
+    if (cell != nullptr) {
+        changedCells_.push_back(cell);
+    }
+}
 
 void RoadManager::CheckGridCellUpdate(GridCell* cell) {
     if (cell == nullptr) {
@@ -558,7 +711,9 @@ engine::Routine RoadManager::WaitForNewRoadGeneration(Ref<GridCell> lastUpdatedC
             if (!offeredEmpty) {
                 cell->ChangeCellElement(nullptr);
             }
+            reroutedCell_ = cell;
             GenerateRoad(first, last);
+            reroutedCell_ = nullptr;
             if (!offeredEmpty && IndexOfRoad(cell) < 0) {
                 OfferEmptyCellsToRoad(*cell);
             }
@@ -592,13 +747,17 @@ void RoadManager::OfferEmptyCellsToRoad(GridCell& emptied) {
 }
 
 bool RoadManager::IsInsideLoop(Vector2Int position) const {
+    return IsInsideLoop(roads_, position);
+}
+
+bool RoadManager::IsInsideLoop(const std::vector<Ref<GridCell>>& loop, Vector2Int position) {
     // Even-odd rule on the loop's polygon through the cell centres, with a ray towards +x half a cell
     // above the centre: it meets only the vertical edges of the row, never a corner.
     bool inside = false;
-    const size_t count = roads_.size();
+    const size_t count = loop.size();
     for (size_t k = 0; k < count; ++k) {
-        const GridCell* a = roads_[k].Get();
-        const GridCell* b = roads_[(k + 1) % count].Get();
+        const GridCell* a = loop[k].Get();
+        const GridCell* b = loop[(k + 1) % count].Get();
         if (a == nullptr || b == nullptr) {
             continue;
         }
@@ -637,7 +796,7 @@ bool RoadManager::IsCellNeighborsAvailableForRoad(const GridCell& cell,
     }
     // Open on all four sides: only a breakable on a corner keeps the road near the breakables, and then
     // only if a neighbour leads on along them.
-    if (!cell.HasBreakableObjectAsNeighbor()) {
+    if (!HasBreakableNeighbour(cell)) {
         return false;
     }
     for (const Ref<GridCell>& neighbourRef : cell.GetCellNeighbors(false)) {

@@ -20,6 +20,7 @@ class Transform;
 namespace game {
 
 class GridCell;
+class GridElement;
 class RoadElement;
 struct PoolRecipe;
 
@@ -32,9 +33,13 @@ struct PoolRecipe;
 /// by) is offered to the road again, with its empty neighbours, whenever a breakable's cell next to it
 /// is emptied, so the loop never stops short of a freed cell outside it.
 ///
+/// Holes of the map itself count as breakables until the road comes up to one; from then on it is free
+/// ground the road is offered, so fields of holes round the centre or along the border are crossed.
+///
 /// Failures never leave a broken loop: a search that cannot close (no way round, or out of iterations)
-/// logs its error and puts the old stretch back, and a stage with no start cell below the centre starts
-/// its loop from the nearest cell that can hold one.
+/// takes the shortest way over the free ground outside the loop instead, through the freed cell when it
+/// can; only when there is none does it log its error and put the old stretch back. A stage with no start
+/// cell below the centre starts its loop from the nearest cell that can hold one.
 class RoadManager : public SingletonComponent<RoadManager> {
 public:
     /// Raised after each tile is placed.
@@ -122,6 +127,8 @@ protected:
 private:
     enum class SearchOutcome { Closed, Reverted };
 
+    /// Handler of the grid's cell-updated event: notes the cell for FinishGeneration.
+    void OnGridCellUpdated(GridCell* cell, GridElement* oldElement);
     /// The stage's start sequence from the road's side: waits for the grid's restore, lays the first loop
     /// (which builds the path), lets the grid replay its destroyed breakables, then the stage is ready.
     engine::Routine StartRoadGeneration();
@@ -130,6 +137,14 @@ private:
     bool LayFirstLoop();
     /// The search of GenerateRoad, without the finishing steps.
     SearchOutcome SearchRoad(int32_t firstRoadIndex, int32_t lastRoadIndex);
+    /// When the left-first search finds no way: the shortest way over the free ground outside the loop
+    /// from the start (at `startIndex`) through the rerouted cell, when there is one, to the target,
+    /// listed after the start; false when there is none.
+    bool LayDetour(int32_t startIndex, GridCell* target);
+    /// IsInsideLoop for the loop given.
+    static bool IsInsideLoop(const std::vector<engine::Ref<GridCell>>& loop, engine::Vector2Int position);
+    /// HasBreakableObjectAsNeighbor, a pocket counting as a breakable.
+    bool HasBreakableNeighbour(const GridCell& cell) const;
     /// Puts the cells removed for a search back after the start cell, in their old order.
     void RestoreRemovedSection(int32_t startIndex);
     /// Tiles on every listed cell, each turned to its neighbours, the path rebuilt, the sound played.
@@ -155,6 +170,16 @@ private:
     std::vector<engine::Ref<GridCell>> removedSection_;
     /// Cells with a rebuild waiting for the car; keys only, never dereferenced.
     std::unordered_set<const GridCell*> waitingCells_;
+    /// Cells whose occupant changed since the tiles were last turned; keys only, never dereferenced
+    /// after their scene.
+    std::vector<const GridCell*> changedCells_;
+    /// The tiles the next FinishGeneration turns (scratch).
+    std::unordered_set<const GridCell*> tilesToTurn_;
+    /// Every tile is turned while the grid's changes are not heard (a loop laid before the stage started).
+    bool turnEveryTile_ = true;
+    bool roadsChangesHeard_ = false;
+    /// The freed cell the running rebuild is for, if any.
+    engine::Ref<GridCell> reroutedCell_;
     struct Pocket {
         engine::Ref<GridCell> cell;
         /// A hole of the map counts as a breakable until the road reaches it; a cell freed by the

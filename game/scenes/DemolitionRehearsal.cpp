@@ -113,6 +113,10 @@ public:
         engine::SceneObject::Create("RehearsalCar")
             ->AddComponent<RehearsalCar>(options_.carSpeed, options_.carParts);
         grid_->BreakableObjectDestroyedEvent.Subscribe([this](GridCell*) { ++report_.breakablesDestroyed; });
+        // The loop can change only through a search or a cell's occupant changing; between those, the
+        // last check still holds.
+        grid_->GridCellUpdatedEvent.Subscribe(
+            [this](GridCell*, GridElement*) { loopMayHaveChanged_ = true; });
         game_->LevelSuccessEvent.Subscribe([this] { OnLevelEnded(); });
     }
 
@@ -151,6 +155,18 @@ public:
             Hit(*target);
         }
         if (hits == 0) {
+            // The road may still be growing on its own, over holes of the map it has come up to.
+            const int32_t generations = roads_->generationCount();
+            if (!Settle()) {
+                return false;
+            }
+            Finish();
+            if (report_.levelEnded) {
+                return false;
+            }
+            if (roads_->generationCount() != generations) {
+                return true;
+            }
             Violation(
                 "nothing is left to hit next to the road's outer side, and the level has not ended; the "
                 "grid (o road, # standing, x destroyed, . empty):\n" +
@@ -260,6 +276,13 @@ private:
         if (loop.empty()) {
             return;
         }
+        if (!loopMayHaveChanged_ && roads_->generationCount() == checkedGenerations_ &&
+            loop.size() == checkedLength_ && path_->path().size() == checkedLength_) {
+            return;
+        }
+        loopMayHaveChanged_ = false;
+        checkedGenerations_ = roads_->generationCount();
+        checkedLength_ = loop.size();
         const size_t count = loop.size();
         if (count <= static_cast<size_t>(RoadManager::MIN_ROAD_LENGTH)) {
             Violation(fmt::format("frame {}: the loop has only {} cells", report_.frames, count));
@@ -352,6 +375,9 @@ private:
     PathManager* path_ = nullptr;
     GameManager* game_ = nullptr;
     std::unordered_set<const GridCell*> seen_;
+    bool loopMayHaveChanged_ = true;
+    int32_t checkedGenerations_ = -1;
+    size_t checkedLength_ = 0;
 };
 
 // --- DemolitionRehearsal ---

@@ -40,6 +40,8 @@ struct GameBuild {
     std::shared_ptr<const GameContent> content;
     /// The economy tables every stage of the run is priced from (the content's).
     std::shared_ptr<const EconomyContent> economy;
+    /// The reward popups' values of every stage of the run (the content's).
+    std::shared_ptr<const PopupsContent> popups;
     /// The rewarded offers every stage of the run shows (the content's).
     std::shared_ptr<const OffersContent> offers;
 };
@@ -49,6 +51,7 @@ struct GameBuild {
 engine::SceneBuilder MakeStageSceneBuilder(StageDef stage, BreakableCatalog breakables,
                                            std::shared_ptr<const EconomyContent> economy,
                                            const StageOptions& options = {},
+                                           std::shared_ptr<const PopupsContent> popups = nullptr,
                                            std::shared_ptr<const OffersContent> offers = nullptr);
 
 /// Reads the content folder once (LoadGameContent: breakables, economy, every stage file in stages/ sorted

@@ -57,6 +57,10 @@ std::string AdsPathIn(const std::string& folder) {
     return engine::JoinPath(folder, "ads.json");
 }
 
+std::string PopupsPathIn(const std::string& folder) {
+    return engine::JoinPath(folder, "popups.json");
+}
+
 std::string StagesFolderIn(const std::string& folder) {
     return engine::JoinPath(folder, "stages");
 }
@@ -101,6 +105,13 @@ GameContent LoadGameContent(const std::string& folder, engine::FileSystem& files
     } catch (const std::exception& error) {
         content.faults.push_back(
             {adsPath, "", fmt::format("{}; the built-in values are used", error.what())});
+    }
+
+    content.popups = LoadPopupsContent(PopupsPathIn(folder), files);
+    for (ContentFault& fault : content.popups.faults) {
+        fault.message +=
+            fault.place.empty() ? "; the built-in values are used" : "; the built-in value is used";
+        content.faults.push_back(fault);
     }
 
     const std::string stagesFolder = StagesFolderIn(folder);

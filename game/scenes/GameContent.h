@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/grid/BreakableKindDef.h"
+#include "game/popups/PopupsContent.h"
 #include "game/rewarded/OffersContent.h"
 #include "game/scenes/StageDef.h"
 #include "game/scenes/StageLoader.h"
@@ -43,6 +44,10 @@ struct GameContent {
     /// <folder>/ads.json: how the mediation stand-in behaves; always usable, as the economy (a missing
     /// file, a broken one or a value that makes no sense gives the built-in values, its faults listed).
     sdk::ads::MediationConfig ads{};
+    /// <folder>/popups.json: the reward popups' and the progress bar's values; always usable, as the
+    /// economy (a missing file gives the built-in values; each bad value keeps its default, its fault
+    /// listed).
+    PopupsContent popups{};
     /// The good files of <folder>/stages, sorted by file name (the build order of the stage scenes).
     std::vector<StageContent> stages{};
     /// Every fault found, in reading order: breakables.json, economy.json, then each stage file's (a broken
@@ -67,6 +72,8 @@ std::string RemoteConfigPathIn(const std::string& folder);
 std::string OffersPathIn(const std::string& folder);
 /// The mediation stand-in's behaviour of a content folder: <folder>/ads.json.
 std::string AdsPathIn(const std::string& folder);
+/// The reward popups' values of a content folder: <folder>/popups.json.
+std::string PopupsPathIn(const std::string& folder);
 /// The stage files' folder of a content folder: <folder>/stages.
 std::string StagesFolderIn(const std::string& folder);
 

@@ -35,6 +35,8 @@
 #include "game/hud/ScreenLayout.h"
 #include "game/persistence/LevelProgressSaver.h"
 #include "game/popups/PopupBuilder.h"
+#include "game/popups/PopupsContent.h"
+#include "game/popups/RewardPopupsBuilder.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/CameraManager.h"
 #include "game/presentation/GlobalAudioManager.h"
@@ -256,11 +258,27 @@ void InstallTutorial(StageBuild& build) {
 
 void InstallPopups(StageBuild& build) {
     Scene& scene = build.scene;
+    static const PopupsContent builtIn = BuiltInPopupsContent();
+    const PopupsContent& values = build.popups != nullptr ? *build.popups : builtIn;
     RectTransform& canvas = BuildPopupCanvas(scene);
     build.popupCanvas = &canvas;
     BuildPopupManager(scene);
+    // The reward popups first: a toast or the ad pass of a claim opens over them.
+    BuildMergePopUp(scene, canvas.transform());
+    BuildFreeVehiclePopup(scene, canvas.transform(), values);
+    BuildProgressRewardPopup(scene, canvas.transform(), values);
+    BuildPiggyBankPopUp(scene, canvas.transform(), values);
+    BuildNewMapUnlockPopUp(scene, canvas.transform(), values);
     BuildToastPopup(scene, canvas.transform());
     BuildAdPassPopup(scene, canvas.transform());
+    // The HUD's bar and button lead to the progress reward and the piggy bank; a stage built without a
+    // HUD has neither.
+    // In the safe area, under the top bar, so a notch does not cover them.
+    RectTransform* hud = build.hudSafeArea ? build.hudSafeArea.Get() : build.hudCanvas.Get();
+    if (hud != nullptr) {
+        BuildProgressBar(scene, hud->transform(), values);
+        BuildPiggyBankOpener(scene, hud->transform());
+    }
 }
 
 void InstallSettings(StageBuild& build) {
@@ -295,12 +313,13 @@ std::vector<StageInstaller> GameStageInstallers() {
 
 StageBuild BuildStage(Scene& scene, const StageDef& stage, const BreakableCatalog& breakables,
                       const std::vector<StageInstaller>& installers, const EconomyContent* economy,
-                      StageOptions options, const OffersContent* offers) {
+                      StageOptions options, const PopupsContent* popups, const OffersContent* offers) {
     StageBuild build{.scene = scene,
                      .stage = stage,
                      .breakables = breakables,
                      .economy = economy,
                      .options = options,
+                     .popups = popups,
                      .offers = offers};
     // Every Awake waits until the grid and every manager exist, as when a scene file loads.
     const Engine::AwakeBatch batch(scene.engine());

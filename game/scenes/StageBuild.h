@@ -22,6 +22,7 @@ class CarController;
 class CollectableHandler;
 class PoolingManager;
 struct EconomyContent;
+struct PopupsContent;
 struct OffersContent;
 
 /// Switches of a run that change what a stage scene carries.
@@ -60,8 +61,9 @@ struct StageOptions {
 ///   InstallCapacityBar the pile's capacity bar in the HUD, following the pile
 ///   InstallTutorial    the first-play tutorial over the HUD, teaching the station and the buttons; it
 ///                      removes itself at once once the stored settings say it is done
-///   InstallPopups      the popup canvas (`popupCanvas`, drawn over the HUD), the popup manager, the toast
-///                      and the ad-pass sequence
+///   InstallPopups      the popup canvas (`popupCanvas`, drawn over the HUD), the popup manager, the reward
+///                      popups (merge, new map, free vehicle, progress reward, piggy bank), the toast and the
+///                      ad-pass sequence; the HUD's progress bar and piggy-bank button
 ///   InstallSettings    the rate-us and settings popups on the popup canvas, the settings button in the HUD's
 ///                      top bar
 ///   InstallEnding      the level-passed panel, and the HUD's fade
@@ -73,6 +75,8 @@ struct StageBuild {
     /// The run's economy tables; null: the built-in ones.
     const EconomyContent* economy = nullptr;
     StageOptions options{};
+    /// The run's popup values; null: the built-in ones.
+    const PopupsContent* popups = nullptr;
     /// The run's rewarded offers; null: the built-in ones.
     const OffersContent* offers = nullptr;
 
@@ -122,6 +126,7 @@ std::vector<StageInstaller> GameStageInstallers();
 /// references stay valid for as long as the scene's objects live.
 StageBuild BuildStage(engine::Scene& scene, const StageDef& stage, const BreakableCatalog& breakables,
                       const std::vector<StageInstaller>& installers, const EconomyContent* economy = nullptr,
-                      StageOptions options = {}, const OffersContent* offers = nullptr);
+                      StageOptions options = {}, const PopupsContent* popups = nullptr,
+                      const OffersContent* offers = nullptr);
 
 } // namespace game

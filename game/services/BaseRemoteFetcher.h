@@ -50,8 +50,11 @@ public:
     // --- Consumers ---
 
     /// Calls callback once with the fetcher, as soon as the payload has been processed (in a later frame
-    /// when it already has). Without a fetcher the callback is dropped and never called.
-    static void RegisterFetchCallback(FetchDelegate callback);
+    /// when it already has). Without a fetcher the callback is dropped and never called. With a consumer
+    /// (the component the callback is for), the wait ends without a call once the consumer is gone: a
+    /// payload that never comes (the remote configuration unreachable) must not leave a waiting routine on
+    /// the fetcher for every stage played.
+    static void RegisterFetchCallback(FetchDelegate callback, engine::Component* consumer = nullptr);
     /// Copies the record stored under name into remoteData and returns true; false (remoteData left as it
     /// was) without a fetcher or without an entry of that name.
     static bool TryGetRemoteValue(const std::string& name, Record& remoteData);
@@ -80,7 +83,8 @@ protected:
                                                std::string_view errorPrefix) const;
 
 private:
-    engine::Routine CallWhenProcessed(FetchDelegate callback);
+    engine::Routine CallWhenProcessed(FetchDelegate callback, engine::Ref<engine::Component> consumer,
+                                      bool bound);
 
     // Named after T rather than given by it, so every fetcher's lines read "<TypeName> | ..." and its
     // processing line can name the type through it.
@@ -124,19 +128,30 @@ BaseRemoteFetcher<T, Record>::ReadPayloadText(const RemoteValueReader& remoteVal
 // --- Consumers ---
 
 template <class T, class Record>
-void BaseRemoteFetcher<T, Record>::RegisterFetchCallback(FetchDelegate callback) {
+void BaseRemoteFetcher<T, Record>::RegisterFetchCallback(FetchDelegate callback,
+                                                         engine::Component* consumer) {
     T* fetcher = SingletonComponent<T>::instance.Get();
     if (fetcher == nullptr || !callback) {
         return;
     }
     // The routine runs on the fetcher, which outlives the stage: a caller that may go first must guard
-    // its own lifetime inside the callback.
-    fetcher->StartRoutine(fetcher->CallWhenProcessed(std::move(callback)));
+    // its own lifetime inside the callback, or name itself as the consumer.
+    fetcher->StartRoutine(fetcher->CallWhenProcessed(
+        std::move(callback), engine::Ref<engine::Component>(consumer), consumer != nullptr));
 }
 
 template <class T, class Record>
-engine::Routine BaseRemoteFetcher<T, Record>::CallWhenProcessed(FetchDelegate callback) {
-    co_await engine::WaitUntil([this] { return remoteDataProcessed_; });
+engine::Routine BaseRemoteFetcher<T, Record>::CallWhenProcessed(FetchDelegate callback,
+                                                                engine::Ref<engine::Component> consumer,
+                                                                bool bound) {
+    // The condition holds a plain pointer to the consumer's handle in this frame: GCC 12 releases an
+    // object with a destructor captured by a lambda inside a co_await expression twice.
+    const engine::Ref<engine::Component>* held = &consumer;
+    co_await engine::WaitUntil(
+        [this, held, bound] { return remoteDataProcessed_ || (bound && held->Get() == nullptr); });
+    if (bound && consumer.Get() == nullptr) {
+        co_return;
+    }
     callback(static_cast<T&>(*this));
 }
 

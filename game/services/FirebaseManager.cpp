@@ -197,17 +197,25 @@ void FirebaseManager::LogEvent(std::string_view eventName,
 
 // --- Remote values ---
 
-void FirebaseManager::RegisterRemoteFetchHandler(RemoteFetchHandlerDelegate handler) {
+void FirebaseManager::RegisterRemoteFetchHandler(RemoteFetchHandlerDelegate handler,
+                                                 engine::Component* consumer) {
     FirebaseManager* manager = instance.Get();
     if (manager == nullptr || !handler) {
         return;
     }
-    manager->StartRoutine(manager->CallWhenFetched(std::move(handler)));
+    manager->StartRoutine(manager->CallWhenFetched(
+        std::move(handler), engine::Ref<engine::Component>(consumer), consumer != nullptr));
 }
 
-engine::Routine FirebaseManager::CallWhenFetched(RemoteFetchHandlerDelegate handler) {
-    co_await engine::WaitUntil([this] { return remoteValuesFetched; });
+engine::Routine FirebaseManager::CallWhenFetched(RemoteFetchHandlerDelegate handler,
+                                                 engine::Ref<engine::Component> consumer, bool bound) {
+    // A plain pointer to the consumer's handle in this frame (see StartUp for why no handle is captured).
+    const auto gone = [held = &consumer, bound] { return bound && held->Get() == nullptr; };
+    co_await engine::WaitUntil([this, gone] { return remoteValuesFetched || gone(); });
     co_await engine::WaitFrames(1);
+    if (gone()) {
+        co_return;
+    }
     handler(*this);
 }
 

@@ -55,8 +55,11 @@ public:
 
     /// Calls handler once with the manager, one frame after the remote values have been activated (also
     /// when that happened before this call). Without a manager the handler is dropped and never called;
-    /// it is also never called when the manager goes first.
-    static void RegisterRemoteFetchHandler(RemoteFetchHandlerDelegate handler);
+    /// it is also never called when the manager goes first. With a consumer (the component the handler is
+    /// for), the wait ends without a call once the consumer is gone, so values that never come (the fetch
+    /// failed) leave no waiting routine behind per stage.
+    static void RegisterRemoteFetchHandler(RemoteFetchHandlerDelegate handler,
+                                           engine::Component* consumer = nullptr);
     /// The value of key: the activated remote value, else the built-in default of RemoteConstants, else
     /// an empty value (source Static). Works without a manager (defaults only).
     static sdk::RemoteConfigValue GetRemoteValue(std::string_view key);
@@ -92,7 +95,8 @@ private:
     engine::Routine RequestToken();
     void OnTokenReceived(const sdk::TokenReceivedEventArgs& e);
     void OnMessageReceived(const sdk::MessageReceivedEventArgs& e);
-    engine::Routine CallWhenFetched(RemoteFetchHandlerDelegate handler);
+    engine::Routine CallWhenFetched(RemoteFetchHandlerDelegate handler,
+                                    engine::Ref<engine::Component> consumer, bool bound);
 
     NamedLogger logger{"FirebaseManager"};
     std::unique_ptr<sdk::RemoteConfig> remoteConfig_;

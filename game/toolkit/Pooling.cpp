@@ -62,6 +62,7 @@ StandardPoolable* Pool::CreatePoolable() {
         return nullptr;
     }
     poolable->InitPoolable(shared_from_this(), holder);
+    ++created_;
     return poolable;
 }
 

@@ -58,6 +58,8 @@ public:
     engine::Transform* poolableParent() const { return holder_.Get(); }
     /// Instances waiting in the queue.
     size_t queuedCount() const { return queue_.size(); }
+    /// Instances this pool has made, queued or out; a pool never destroys one, so this is its footprint.
+    size_t createdCount() const { return created_; }
     const std::string& recipeName() const { return recipeName_; }
 
 private:
@@ -67,6 +69,7 @@ private:
     std::string recipeName_;
     engine::Ref<engine::Transform> holder_;
     std::deque<engine::Ref<StandardPoolable>> queue_;
+    size_t created_ = 0;
 };
 
 // --- StandardPoolable ---

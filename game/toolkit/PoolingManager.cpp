@@ -56,4 +56,12 @@ Pool* PoolingManager::GetPool(const PoolRecipe& recipe) const {
     return found != recipePoolDict_.end() ? found->second.get() : nullptr;
 }
 
+size_t PoolingManager::PooledCount() const {
+    size_t count = 0;
+    for (const auto& [recipe, pool] : recipePoolDict_) {
+        count += pool->createdCount();
+    }
+    return count;
+}
+
 } // namespace game

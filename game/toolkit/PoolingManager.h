@@ -32,6 +32,8 @@ public:
     const std::vector<std::shared_ptr<PoolRecipe>>& GetPoolRecipes() const { return poolRecipes; }
     /// The recipe's pool, null when it has none.
     Pool* GetPool(const PoolRecipe& recipe) const;
+    /// Instances made by every pool of the scene, queued or out (what the pools hold on to).
+    size_t PooledCount() const;
 
 protected:
     void Awake() override;

@@ -71,12 +71,14 @@ template <class T> void BaseUpgradeButton<T>::Start() {
 
 template <class T> engine::Routine BaseUpgradeButton<T>::StartUp() {
     const engine::Ref<BaseUpgradeButton> self(this);
-    RemoteEconomyDataFetcher::RegisterFetchCallback([self](RemoteEconomyDataFetcher& fetcher) {
-        // The fetcher outlives the stage; a callback for a button already gone does nothing.
-        if (BaseUpgradeButton* button = self.Get()) {
-            button->OnRemoteValuesFetched(fetcher);
-        }
-    });
+    RemoteEconomyDataFetcher::RegisterFetchCallback(
+        [self](RemoteEconomyDataFetcher& fetcher) {
+            // The fetcher outlives the stage; a callback for a button already gone does nothing.
+            if (BaseUpgradeButton* button = self.Get()) {
+                button->OnRemoteValuesFetched(fetcher);
+            }
+        },
+        this);
 
     data_ = UpgradeButtonData{};
     if (const LevelProgressSaver* saver = LevelProgressSaver::instance.Get()) {

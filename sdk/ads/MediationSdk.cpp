@@ -24,7 +24,11 @@ thread_local double MediationSdk::taskTime_ = 0;
 thread_local const MediationSdk* MediationSdk::runningOn_ = nullptr;
 
 MediationSdk::MediationSdk(MediationConfig config, uint64_t seed)
-    : config_(std::move(config)), random_(seed, MEDIATION_STREAM), thread_([this] { Run(); }) {}
+    : config_(std::move(config)), random_(seed, MEDIATION_STREAM) {
+#if !DEMOLITION_SINGLE_THREADED
+    thread_ = std::thread([this] { Run(); });
+#endif
+}
 
 MediationSdk::~MediationSdk() {
     {
@@ -32,7 +36,9 @@ MediationSdk::~MediationSdk() {
         stop_ = true;
     }
     wake_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
 }
 
 void MediationSdk::SetLockstep(bool lockstep) {
@@ -247,6 +253,26 @@ void MediationSdk::Run() {
 }
 
 void MediationSdk::PreFrame() {
+#if DEMOLITION_SINGLE_THREADED
+    // No thread to hand the work to: everything due by this frame runs here, in the order the SDK's thread
+    // would run it in lockstep, so a run plays the same frames as a simulated one on the desktop.
+    std::unique_lock lock(mutex_);
+    clock_ = engine::Time::unscaledTimeAsDouble();
+    gateOpen_ = true;
+    while (!stop_ && RunnableLocked()) {
+        Task task = tasks_.top();
+        tasks_.pop();
+        busy_ = true;
+        lock.unlock();
+        runningOn_ = this;
+        taskTime_ = task.due;
+        task.work(task.due);
+        runningOn_ = nullptr;
+        lock.lock();
+        busy_ = false;
+    }
+    gateOpen_ = !lockstep_;
+#else
     {
         std::unique_lock lock(mutex_);
         clock_ = engine::Time::unscaledTimeAsDouble();
@@ -259,6 +285,7 @@ void MediationSdk::PreFrame() {
             wake_.notify_all();
         }
     }
+#endif
 }
 
 void MediationSdk::EnsurePresenter() {

@@ -76,6 +76,8 @@ struct MediationCallbacks {
 /// everything due by then has run, so each callback lands at the same frame whatever the machine. Off
 /// (window runs), the thread works whenever something is due and callbacks arrive at any moment.
 /// Every call is thread-safe; calls made from a callback are taken as made at the callback's time.
+/// A build without threads (DEMOLITION_SINGLE_THREADED, the web) runs the work in the pre-frame hook
+/// itself, as lockstep does, in either mode.
 class MediationSdk : public engine::EngineModule {
 public:
     MediationSdk(MediationConfig config, uint64_t seed);

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <random>
 
 namespace sdk {
@@ -28,6 +29,24 @@ namespace {
 
 /// Past this many bytes of acknowledged lines the file is rewritten with what is still pending.
 constexpr std::size_t COMPACT_BYTES = std::size_t{256} << 10;
+/// Sequence numbers run from 1 and never come near this in a queue's life; a line with a number outside
+/// is damage (counting on from one near the top of the range would overflow).
+constexpr std::int64_t MAX_SEQ = std::int64_t{1} << 53;
+
+/// The integer of a seq or ack member when it lies in [1, MAX_SEQ].
+std::optional<std::int64_t> SeqOf(const ordered_json& value) {
+    if (!value.is_number_integer()) {
+        return std::nullopt;
+    }
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        return number >= 1 && number <= static_cast<std::uint64_t>(MAX_SEQ)
+                   ? std::optional<std::int64_t>(static_cast<std::int64_t>(number))
+                   : std::nullopt;
+    }
+    const auto number = value.get<std::int64_t>();
+    return number >= 1 && number <= MAX_SEQ ? std::optional<std::int64_t>(number) : std::nullopt;
+}
 
 bool WriteAll(int fd, std::string_view text, std::string& error) {
     while (!text.empty()) {
@@ -153,14 +172,15 @@ void DeliveryQueue::State::Load() {
         start = end + 1;
         try {
             const ordered_json value = engine::ParseJsonText(line);
-            const auto seq = value.find("seq");
-            const auto record = value.find("record");
-            const auto ack = value.find("ack");
-            if (value.is_object() && seq != value.end() && seq->is_number_integer() &&
-                record != value.end() && record->is_object()) {
-                records.push_back({seq->get<std::int64_t>(), *record});
-            } else if (value.is_object() && ack != value.end() && ack->is_number_integer()) {
-                acknowledged = std::max(acknowledged, ack->get<std::int64_t>());
+            const auto seq = value.is_object() ? value.find("seq") : value.end();
+            const auto record = value.is_object() ? value.find("record") : value.end();
+            const auto ack = value.is_object() ? value.find("ack") : value.end();
+            std::optional<std::int64_t> number;
+            if (seq != value.end() && (number = SeqOf(*seq)) && record != value.end() &&
+                record->is_object()) {
+                records.push_back({*number, *record});
+            } else if (ack != value.end() && (number = SeqOf(*ack))) {
+                acknowledged = std::max(acknowledged, *number);
             } else {
                 ++damaged;
             }
@@ -179,6 +199,15 @@ void DeliveryQueue::State::Load() {
                      [](const Entry& a, const Entry& b) { return a.seq < b.seq; });
     nextSeq = highest + 1;
     fileBytes = text.size();
+    // A file from a run with a larger bound (or a hand-made one) holds no more than Push would keep.
+    std::size_t dropped = 0;
+    if (pending.size() > settings.maxPending) {
+        dropped = pending.size() - settings.maxPending;
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(dropped));
+        engine::Log::Warning("{} | its queue file {} holds more than {} records to send; the oldest {} are "
+                             "dropped",
+                             settings.sdkName, path, settings.maxPending, dropped);
+    }
     if (damaged > 0 || torn || oversized) {
         engine::Log::Error(
             "{} | its queue file {} is damaged: dropped {} unreadable line(s){}{}; {} record(s) "
@@ -187,7 +216,7 @@ void DeliveryQueue::State::Load() {
             oversized ? fmt::format(" and everything past {} bytes", settings.maxFileBytes) : std::string(),
             pending.size());
     }
-    if (damaged > 0 || torn || oversized || records.size() != pending.size()) {
+    if (damaged > 0 || torn || oversized || dropped > 0 || records.size() != pending.size()) {
         Compact();
     }
 }

@@ -231,6 +231,33 @@ std::string Select(const std::vector<ordered_json>& lines,
 
 // --- Server ---
 
+namespace {
+
+/// The ids of the records stored so far, the most recent `limit` of them.
+class RememberedIds {
+public:
+    /// `limit` is the emulator config's, which is filled in after the store is made.
+    explicit RememberedIds(const std::size_t& limit) : limit_(limit) {}
+    bool Contains(const std::string& key) const { return ids_.count(key) > 0; }
+    void Insert(std::string key) {
+        if (!ids_.insert(key).second) {
+            return;
+        }
+        order_.push_back(std::move(key));
+        while (order_.size() > limit_) {
+            ids_.erase(order_.front());
+            order_.pop_front();
+        }
+    }
+
+private:
+    const std::size_t& limit_;
+    std::unordered_set<std::string> ids_;
+    std::deque<std::string> order_;
+};
+
+} // namespace
+
 struct ServicesEmulator::Impl {
     ServicesEmulatorConfig config;
     httplib::Server server;
@@ -243,8 +270,8 @@ struct ServicesEmulator::Impl {
     // The ids of the records stored so far, per file: a batch sent again (its answer lost to a crash of
     // the game) is acknowledged without being stored twice.
     std::mutex storeMutex;
-    std::unordered_set<std::string> storedEventIds;
-    std::unordered_set<std::string> storedCrashIds;
+    RememberedIds storedEventIds{config.rememberedIds};
+    RememberedIds storedCrashIds{config.rememberedIds};
 
     std::mutex messagingMutex;
     std::map<std::string, std::string> tokenByInstallation;
@@ -252,7 +279,7 @@ struct ServicesEmulator::Impl {
 
     void Route();
     void StoreBatch(const httplib::Request& request, httplib::Response& response, JsonLinesFile& file,
-                    std::unordered_set<std::string>& storedIds, const char* listName, bool withSdk);
+                    RememberedIds& storedIds, const char* listName, bool withSdk);
 };
 
 namespace {
@@ -299,8 +326,8 @@ std::string Summary(const std::vector<ordered_json>& lines) {
 } // namespace
 
 void ServicesEmulator::Impl::StoreBatch(const httplib::Request& request, httplib::Response& response,
-                                        JsonLinesFile& file, std::unordered_set<std::string>& storedIds,
-                                        const char* listName, bool withSdk) {
+                                        JsonLinesFile& file, RememberedIds& storedIds, const char* listName,
+                                        bool withSdk) {
     const auto body = ReadObject(request, response);
     if (!body) {
         return;
@@ -344,7 +371,7 @@ void ServicesEmulator::Impl::StoreBatch(const httplib::Request& request, httplib
     for (auto& line : lines) {
         std::string key = StoredKey(line);
         if (!key.empty() &&
-            (storedIds.count(key) > 0 || std::find(keys.begin(), keys.end(), key) != keys.end())) {
+            (storedIds.Contains(key) || std::find(keys.begin(), keys.end(), key) != keys.end())) {
             continue;
         }
         keys.push_back(std::move(key));
@@ -358,7 +385,7 @@ void ServicesEmulator::Impl::StoreBatch(const httplib::Request& request, httplib
     }
     for (auto& key : keys) {
         if (!key.empty()) {
-            storedIds.insert(std::move(key));
+            storedIds.Insert(std::move(key));
         }
     }
     ordered_json answer{{"accepted", accepted}};
@@ -560,15 +587,23 @@ bool ServicesEmulator::Start(std::string* error) {
     impl_->crashes->Repair();
     for (const auto& line : impl_->events->ReadLines()) {
         if (std::string key = StoredKey(line); !key.empty()) {
-            impl_->storedEventIds.insert(std::move(key));
+            impl_->storedEventIds.Insert(std::move(key));
         }
     }
     for (const auto& line : impl_->crashes->ReadLines()) {
         if (std::string key = StoredKey(line); !key.empty()) {
-            impl_->storedCrashIds.insert(std::move(key));
+            impl_->storedCrashIds.Insert(std::move(key));
         }
     }
     impl_->Route();
+    if (!impl_->config.webRoot.empty()) {
+        impl_->server.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
+        impl_->server.set_file_extension_and_mimetype_mapping("data", "application/octet-stream");
+        // A rebuilt page is fetched again rather than mixed with a cached older one.
+        if (!impl_->server.set_mount_point("/", impl_->config.webRoot, {{"Cache-Control", "no-cache"}})) {
+            return fail(fmt::format("The web folder '{}' is unavailable", impl_->config.webRoot));
+        }
+    }
 
     // Loopback only: the emulator is never reachable from another machine.
     int bound = 0;

@@ -15,6 +15,14 @@ struct ServicesEmulatorConfig {
     std::string dataFolder;
     /// Larger request bodies are refused with 413.
     std::size_t maxBodyBytes = std::size_t{1} << 20;
+    /// When set, the files of this folder are served read-only under / (GET and HEAD; "/" is its
+    /// index.html): the web build's page, so the game in the browser talks to the services on the page's
+    /// own origin. Nothing outside the folder is reachable; the endpoints below are not shadowed unless
+    /// the folder holds a file of the same name.
+    std::string webRoot{};
+    /// Record ids remembered per file to recognise a batch sent again (which comes right after its first
+    /// sending); past it the oldest are forgotten, so a long session's memory stays bounded.
+    std::size_t rememberedIds = 20000;
 };
 
 /// The local stand-in for the game's online services, spoken to over real HTTP on the loopback interface
@@ -25,8 +33,9 @@ struct ServicesEmulatorConfig {
 /// - GET /remote-config: the config file's JSON object; 500 with {"error"} when it is missing or broken.
 /// - POST /events {"sdk": name, "events": [{"name": ..., ...}]}: one line per event in events.jsonl,
 ///   {"sdk": name, ...event}; answers {"accepted": N}. GET /events[?sdk=&name=&limit=]: the stored lines
-///   (the last `limit` that match), as JSON lines. A record whose "id" (per SDK) is already stored is
-///   acknowledged but not stored again ({"accepted": N, "duplicates": D}, D only when above 0).
+///   (the last `limit` that match), as JSON lines. A record whose "id" (per SDK) is among the latest
+///   rememberedIds stored is acknowledged but not stored again ({"accepted": N, "duplicates": D}, D only
+///   when above 0).
 /// - GET /events/summary: plain text, one line per SDK and event name: how many, and the last one.
 /// - POST /crash {"reports": [{...}]}: one line per report in crash.jsonl; {"accepted": N}.
 ///   GET /crash[?kind=&limit=]: the stored lines.

@@ -6,9 +6,12 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -129,6 +132,49 @@ TEST_F(SessionTest, AFrameCountRunsToItsEndAndOnlyARunWithoutOneMustClearEverySt
         EXPECT_EQ(code, c.exitCode);
         EXPECT_NE(out.find("[bot] 0 of 1 stages cleared in 2 s of play\n"), std::string::npos) << out;
         EXPECT_EQ(out.find("[game] done:") != std::string::npos, c.exitCode == 0) << out;
+    }
+}
+
+// A run of more stages than the build holds goes on past its last stage (the campaign then picks stages at
+// random) and leaves one line of figures per cleared stage, none with an error line. This content has no
+// remote configuration to serve, so the remote values never arrive: what waits for them must not pile up.
+TEST_F(SessionTest, AStageCountBeyondTheBuildPlaysOnAndRecordsEveryStage) {
+    app::Options options = Autoplay();
+    options.stages = 3;
+    options.stageStats = engine::JoinPath(folder.Path(), "stats.jsonl");
+    app::Session session(options);
+    ASSERT_TRUE(session.Load());
+    engine::HeadlessHost host({.dataFolder = session.dataFolder()});
+    testing::internal::CaptureStdout();
+    const int ran = host.Run([&] { session.Start(); }, [&] { session.AfterFrame(); },
+                             session.HeadlessFrames(), [&] { return session.Done(); });
+    const int code = session.Finish(ran);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("[bot] 3 of 3 stages cleared in "), std::string::npos) << out;
+
+    std::ifstream in(options.stageStats);
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(nlohmann::json::parse(line));
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i].dump());
+        EXPECT_EQ(lines[i]["stage"], i + 1);
+        EXPECT_EQ(lines[i]["build_index"], 1);
+        EXPECT_EQ(lines[i]["errors"], 0);
+        EXPECT_GT(lines[i]["rss_kib"].get<int64_t>(), 0);
+        EXPECT_GT(lines[i]["objects"].get<int64_t>(), 0);
+        EXPECT_GT(lines[i]["pooled"].get<int64_t>(), 0);
+        // The same city opens to the same counts each time after its first visit (which the entry scene's
+        // start-up still shares): nothing of the stage before is left over.
+        if (i > 1) {
+            for (const char* count :
+                 {"objects", "components", "routines", "tweens", "sequences", "pooled", "delayed_destroys"}) {
+                EXPECT_LE(lines[i]["opened"][count], lines[i - 1]["opened"][count]) << count;
+            }
+        }
     }
 }
 

@@ -164,6 +164,13 @@ TEST(DeliveryQueue, ADamagedQueueFileLosesOnlyItsDamagedPartWithAnErrorLine) {
          "\n",
          {"a", "b"}},
         {"an enormous tail", garbage + garbage + "\n", {"a", "b"}},
+        // Counting on from the top of the range would overflow: such numbers are damage.
+        {"sequence numbers out of range",
+         R"({"seq": 9223372036854775807, "record": {"name": "x"}})"
+         "\n"
+         R"({"ack": 18446744073709551615})"
+         "\n",
+         {"a", "b"}},
     };
     for (const DamageCase& c : cases) {
         ScriptedQueue setup;
@@ -195,6 +202,24 @@ TEST(DeliveryQueue, ADamagedQueueFileLosesOnlyItsDamagedPartWithAnErrorLine) {
         EXPECT_EQ(NamesOf(again.Pending()), expected) << c.what;
         EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << c.what;
     }
+}
+
+// A file holding more than the queue keeps (written with a larger bound) gives up its oldest records, as
+// Push would have, and is rewritten with the rest.
+TEST(DeliveryQueue, AFileBeyondTheBoundKeepsItsNewestRecords) {
+    ScriptedQueue setup;
+    {
+        sdk::DeliveryQueue queue(setup.Settings());
+        PushNamed(queue, {"a", "b", "c", "d", "e"});
+    }
+    sdk::DeliveryQueueSettings settings = setup.Settings();
+    settings.maxPending = 3;
+    engine::LogCapture log(engine::LogLevel::Warning);
+    sdk::DeliveryQueue queue(settings);
+    EXPECT_EQ(NamesOf(queue.Pending()), (std::vector<std::string>{"c", "d", "e"}));
+    EXPECT_TRUE(log.Contains("the oldest 2 are dropped"));
+    sdk::DeliveryQueue again(settings);
+    EXPECT_EQ(NamesOf(again.Pending()), (std::vector<std::string>{"c", "d", "e"}));
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 
 #include "engine/serialize/JsonText.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 using namespace services_test;
@@ -112,6 +114,32 @@ TEST(ServicesEmulatorFiles, ALineTornByACrashIsSkippedAndTheNextBatchStartsFresh
     EXPECT_EQ(all.body, "{\"sdk\":\"s\",\"name\":\"kept\"}\n{\"sdk\":\"s\",\"name\":\"new\"}\n");
 }
 
+// A batch sent again is recognised by its ids; the ids kept for that are the latest few, so a long session
+// does not hold every id it ever stored.
+TEST(ServicesEmulatorFiles, ARecordSentAgainIsStoredOnceWhileItsIdIsAmongTheLatestRemembered) {
+    engine::test::TempFolder folder;
+    WriteFile(folder / "config.json", "{}");
+    ServicesConfigGuard guard;
+    sdk::ServicesEmulator emulator({.port = 0,
+                                    .configFile = folder / "config.json",
+                                    .dataFolder = folder / "services",
+                                    .rememberedIds = 2});
+    ASSERT_TRUE(emulator.Start());
+    auto host = CurlHost();
+    const auto send = [&](const char* id) {
+        return Exchange(*host,
+                        Post(sdk::JoinUrl(emulator.url(), "events"),
+                             fmt::format(R"({{"sdk":"s","events":[{{"name":"{}","id":"{}"}}]}})", id, id)))
+            .body;
+    };
+    for (const char* id : {"a", "b", "c"}) {
+        EXPECT_EQ(send(id), R"({"accepted":1})");
+    }
+    EXPECT_EQ(send("c"), R"({"accepted":1,"duplicates":1})");
+    EXPECT_EQ(send("b"), R"({"accepted":1,"duplicates":1})");
+    EXPECT_EQ(send("a"), R"({"accepted":1})") << "forgotten: stored again";
+}
+
 TEST_F(ServicesEmulatorTest, CrashReportsAreStoredAndFilteredByKind) {
     EXPECT_EQ(Call(Post(services.Url("crash"),
                         R"({"reports":[{"kind":"log","message":"a"},{"kind":"exception","message":"b"}]})"))
@@ -148,3 +176,44 @@ TEST_F(ServicesEmulatorTest, MessagesPushedToATokenAreDeliveredOnce) {
 }
 
 } // namespace
+
+// The web build's page is served beside the endpoints, on one origin; nothing outside its folder is.
+TEST(ServicesEmulatorWeb, ServesTheWebFolderBesideTheEndpointsAndNothingOutsideIt) {
+    engine::test::TempFolder folder;
+    const std::string web = folder / "web";
+    std::filesystem::create_directories(web);
+    WriteFile(web + "/index.html", "<html>page</html>");
+    WriteFile(web + "/index.wasm", std::string("\0asm", 4));
+    WriteFile(folder / "secret.txt", "not for the page");
+    WriteFile(folder / "remote_config.json", R"({"interstitial_delay": 90.0})");
+    ServicesConfigGuard guard;
+    sdk::ServicesEmulator emulator(sdk::ServicesEmulatorConfig{.port = 0,
+                                                               .configFile = folder / "remote_config.json",
+                                                               .dataFolder = folder / "services",
+                                                               .webRoot = web});
+    ASSERT_TRUE(emulator.Start());
+    auto host = CurlHost();
+    const auto url = [&](const std::string& path) { return sdk::JoinUrl(emulator.url(), path); };
+
+    EXPECT_EQ(Exchange(*host, Get(url(""))).body, "<html>page</html>");
+    EXPECT_EQ(Exchange(*host, Get(url("index.wasm"))).body, std::string("\0asm", 4));
+    EXPECT_EQ(engine::ParseJsonText(Exchange(*host, Get(url("remote-config"))).body).at("interstitial_delay"),
+              90.0);
+    EXPECT_TRUE(Exchange(*host, Head(url("probe"))).success);
+    for (const char* outside : {"../secret.txt", "%2e%2e/secret.txt", "missing.js"}) {
+        const HttpResponse response = Exchange(*host, Get(url(outside)));
+        EXPECT_FALSE(response.success) << outside;
+        EXPECT_EQ(response.body.find("not for the page"), std::string::npos) << outside;
+    }
+}
+
+TEST(ServicesEmulatorWeb, AWebFolderThatIsMissingFailsTheStart) {
+    engine::test::TempFolder folder;
+    sdk::ServicesEmulator emulator(sdk::ServicesEmulatorConfig{.port = 0,
+                                                               .configFile = folder / "c.json",
+                                                               .dataFolder = folder / "services",
+                                                               .webRoot = folder / "none"});
+    std::string error;
+    EXPECT_FALSE(emulator.Start(&error));
+    EXPECT_NE(error.find("none"), std::string::npos);
+}

@@ -3,6 +3,7 @@
 #include "engine/backend/HeadlessHost.h"
 #include "engine/settings/StoredSettings.h"
 #include "game/grid/BreakableKindDef.h"
+#include "game/popups/PopupsContent.h"
 #include "game/rewarded/OffersContent.h"
 #include "game/roads/RoadManager.h"
 #include "game/scenes/StageBuild.h"
@@ -25,6 +26,8 @@ struct StageHarnessOptions {
     StageOptions stage{.soundSampleRate = 8000};
     /// The economy tables; none: the built-in ones.
     std::optional<EconomyContent> economy{};
+    /// The popups' values; none: the built-in ones.
+    std::optional<PopupsContent> popups{};
     /// The rewarded offers; none: the built-in ones.
     std::optional<OffersContent> offers{};
     /// The stored settings say the first-play tutorial is over: it removes itself at once.
@@ -43,6 +46,7 @@ public:
           host(engine::HeadlessHostConfig{.seed = options_.seed, .dataFolder = options_.dataFolder}),
           build(BuildStage(host.engine().activeScene(), stage_, breakables_, installers,
                            options_.economy ? &*options_.economy : nullptr, options_.stage,
+                           options_.popups ? &*options_.popups : nullptr,
                            options_.offers ? &*options_.offers : nullptr)) {}
 
     StageHarness(const StageHarness&) = delete;

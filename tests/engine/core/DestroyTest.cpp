@@ -112,6 +112,37 @@ TEST_F(DestroyTest, DestroyTwiceIsHarmless) {
     EXPECT_EQ(journal.Count("T.OnDestroy"), 1u);
 }
 
+TEST_F(DestroyTest, FewOrManyDestroyedAtOnceLeaveTheOthersFoundInCreationOrder) {
+    // A few dead components are taken out of the registry by their serials, many by one sweep: either
+    // way the rest stay, in creation order.
+    std::vector<Probe*> probes;
+    for (int i = 0; i < 400; ++i) {
+        probes.push_back(SceneObject::Create("Object")->AddComponent<Probe>(journal, "P"));
+    }
+    host.Step();
+    const auto destroyAndCheck = [&](const std::vector<size_t>& doomed) {
+        for (const size_t index : doomed) {
+            if (index % 2 == 0) {
+                Destroy(&probes[index]->sceneObject());
+            } else {
+                Destroy(probes[index]); // the component alone
+            }
+        }
+        host.Step();
+        for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+            probes.erase(probes.begin() + static_cast<std::ptrdiff_t>(*it));
+        }
+        EXPECT_EQ(FindObjectsOfType<Probe>(), probes);
+    };
+    destroyAndCheck({0, 3, 4, 200, 399});
+    destroyAndCheck({10});
+    std::vector<size_t> many;
+    for (size_t i = 0; i < 300; i += 3) {
+        many.push_back(i);
+    }
+    destroyAndCheck(many);
+}
+
 TEST(EngineTeardown, DestroysEveryObjectWithCallbacksIncludingKeptOnes) {
     Journal journal;
     {

@@ -64,3 +64,38 @@ TEST(HttpResponse, AnErrorStatusIsAFailureNamedByItsCode) {
 }
 
 } // namespace
+
+namespace {
+
+/// Keeps every request's sink until the test answers it, as a network that has not answered yet.
+class HeldHttpClient : public HttpClient {
+public:
+    void Perform(HttpRequest request, ResultSink done) override {
+        held.emplace_back(std::move(request.url), std::move(done));
+    }
+    void Answer(size_t index) { held[index].second(HttpResponse::Ok(held[index].first)); }
+    std::vector<std::pair<std::string, ResultSink>> held;
+};
+
+} // namespace
+
+// A host that cannot block (the web's event loop) runs a lockstep frame only once this holds.
+TEST(HttpModule, AllResultsArrivedOnlyOnceEveryPendingRequestHasItsResult) {
+    HeadlessHost host;
+    auto* client = new HeldHttpClient();
+    HttpModule& http = Http::Install(host.engine(), std::unique_ptr<HttpClient>(client));
+    EXPECT_TRUE(http.AllResultsArrived()); // nothing sent
+    std::vector<std::string> seen;
+    Http::Send(GetOf("a"), [&](const HttpResponse& response) { seen.push_back(response.body); });
+    Http::Send(GetOf("b"), [&](const HttpResponse& response) { seen.push_back(response.body); });
+    EXPECT_FALSE(http.AllResultsArrived());
+    client->Answer(1);
+    EXPECT_FALSE(http.AllResultsArrived()); // one of two
+    client->Answer(0);
+    EXPECT_TRUE(http.AllResultsArrived());
+    EXPECT_TRUE(seen.empty()); // arrived, not yet handed over: that is the next frame's
+    http.SetLockstep(true);
+    host.Step();
+    EXPECT_EQ(seen, (std::vector<std::string>{"b", "a"}));
+    EXPECT_TRUE(http.AllResultsArrived());
+}

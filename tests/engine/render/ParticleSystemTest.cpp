@@ -123,6 +123,42 @@ TEST_F(ParticleSystemTest, StopHandlerMayDeactivateOtherSystemsDuringTheStep) {
     EXPECT_EQ(systems[2]->name(), "Fourth");
 }
 
+TEST_F(ParticleSystemTest, OnlySystemsWithWorkAreSteppedAndAlwaysInTheOrderTheyWereEnabled) {
+    // Idle systems are left out of the frame step; those woken (in any order) are stepped in the order
+    // they were enabled, so what they draw from the random source and when their stop actions run
+    // does not depend on which was woken first.
+    std::vector<std::string> stops;
+    std::vector<ParticleSystem*> systems;
+    for (const char* name : {"A", "B", "C", "Idle"}) {
+        ParticleSystem* system = MakeBurst(name); // plays on awake: stopped at once, it is idle
+        system->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+        system->main.stopAction = ParticleSystemStopAction::Callback;
+        system->stopped().Subscribe([&stops](ParticleSystem* stopped) { stops.push_back(stopped->name()); });
+        systems.push_back(system);
+    }
+    host.Step();
+    stops.clear();
+    const float idleTime = systems[3]->time();
+    for (const int i : {2, 0, 1}) {
+        systems[static_cast<size_t>(i)]->Play();
+    }
+    host.Step();
+    for (const int i : {2, 0, 1}) {
+        EXPECT_GT(systems[static_cast<size_t>(i)]->particleCount(), 0);
+        systems[static_cast<size_t>(i)]->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+    }
+    host.Step();
+    EXPECT_EQ(stops, (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(systems[3]->time(), idleTime);
+    EXPECT_EQ(systems[3]->particleCount(), 0);
+    // Stopped, they are idle again, and a burst wakes one as a Play does.
+    host.Step();
+    systems[1]->Emit(3);
+    EXPECT_EQ(systems[1]->particleCount(), 3);
+    host.StepSeconds(1);
+    EXPECT_EQ(systems[1]->particleCount(), 0);
+}
+
 TEST_F(ParticleSystemTest, StopActionsDisableOrDestroyTheObject) {
     ParticleSystem* disabling = MakeBurst("Disabling");
     disabling->main.stopAction = ParticleSystemStopAction::Disable;
