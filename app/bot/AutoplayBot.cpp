@@ -29,6 +29,10 @@
 #include "game/popups/PiggyBankPopUp.h"
 #include "game/popups/PiggyBankPopupOpener.h"
 #include "game/popups/ProgressRewardPopup.h"
+#include "game/rewarded/BonusUpgradeButton.h"
+#include "game/rewarded/RewardedBuffButton.h"
+#include "game/rewarded/RewardedManager.h"
+#include "game/rewarded/RewardedUpgradeButton.h"
 #include "game/roads/PathManager.h"
 #include "game/roads/RoadManager.h"
 #include "game/settings/RateUsPopUp.h"
@@ -102,6 +106,43 @@ std::optional<Vector2> TapPointOf(const engine::Button* button) {
         return std::nullopt;
     }
     return Vector2{rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
+}
+
+/// Subscribes a counter to `event` of `offer` and keeps its undoing in `unsubscribers`.
+template <class Offer, class... Args>
+void CountOn(Offer* offer, engine::Event<Args...>& event, std::function<void()> count,
+             std::vector<std::function<void()>>& unsubscribers) {
+    const engine::SubscriptionId id = event.Subscribe([count = std::move(count)](Args...) { count(); });
+    unsubscribers.emplace_back([ref = engine::Ref<Offer>(offer), &event, id] {
+        // The event lives in the offer: only while the offer does.
+        if (ref.Get() != nullptr) {
+            event.Unsubscribe(id);
+        }
+    });
+}
+
+/// The stage's upgrade buttons' rewarded and bonus offers, some maybe null.
+template <class Manager>
+void UpgradeOffersOf(std::vector<game::RewardedUpgradeButton*>& rewarded,
+                     std::vector<game::BonusUpgradeButton*>& bonus) {
+    if (Manager* manager = Manager::instance.Get()) {
+        rewarded.push_back(manager->rewardedUpgradeButton());
+        bonus.push_back(manager->bonusUpgradeButton.Get());
+    }
+}
+
+struct UpgradeOffers {
+    std::vector<game::RewardedUpgradeButton*> rewarded;
+    std::vector<game::BonusUpgradeButton*> bonus;
+};
+
+UpgradeOffers StageUpgradeOffers() {
+    UpgradeOffers offers;
+    UpgradeOffersOf<game::AddButtonManager>(offers.rewarded, offers.bonus);
+    UpgradeOffersOf<game::MergeButtonManager>(offers.rewarded, offers.bonus);
+    UpgradeOffersOf<game::SpeedButtonManager>(offers.rewarded, offers.bonus);
+    UpgradeOffersOf<game::CapacityButtonManager>(offers.rewarded, offers.bonus);
+    return offers;
 }
 
 /// "stage 2 'Brick Quarter'", or "stage 'Brick Quarter'" for a stage opened outside the build list.
@@ -239,6 +280,8 @@ struct AutoplayBot::StageState {
     engine::SubscriptionId exchangeGold = 0;
     engine::SubscriptionId coinGold = 0;
     engine::SubscriptionId destroyedBreakables = 0;
+    /// Each takes back one subscription to an offer's claims, if the offer is still there.
+    std::vector<std::function<void()>> offerUnsubscribers;
 
     StageState() = default;
     StageState(const StageState&) = delete;
@@ -252,6 +295,9 @@ struct AutoplayBot::StageState {
         }
         // The static event outlives every scene.
         game::CoinBreakableObject::AddedResourceAmountEvent.Unsubscribe(coinGold);
+        for (const std::function<void()>& unsubscribe : offerUnsubscribers) {
+            unsubscribe();
+        }
     }
 };
 
@@ -326,6 +372,10 @@ void AutoplayBot::AfterFrame() {
         PrintProgress();
         return;
     }
+    if (options_.takeOffers && (phase_ == Phase::Drive || phase_ == Phase::Shop) && TakeOffer()) {
+        PrintProgress();
+        return;
+    }
     switch (phase_) {
     case Phase::WaitForStage:
         if (StageIsReady()) {
@@ -396,6 +446,36 @@ void AutoplayBot::WatchStage() {
             &state->exchange->sceneObject(), [state](int32_t gold) { state->goldEarned += gold; });
         state->destroyedBreakables = state->grid->BreakableObjectDestroyedEvent.Subscribe(
             [state](game::GridCell*) { ++state->destroyed; });
+        // Every claim counts, whoever tapped it: the bot is the only player.
+        if (game::RewardedManager* rewarded = game::RewardedManager::instance.Get()) {
+            for (game::RewardedBuffButton* offer :
+                 {rewarded->speedBuffButton.Get(), rewarded->damageBuffButton.Get(),
+                  rewarded->incomeBuffButton.Get(), rewarded->massBuffButton.Get(),
+                  rewarded->addCarBuffButton.Get()}) {
+                if (offer != nullptr) {
+                    CountOn(
+                        offer, offer->BuffClaimedEvent,
+                        [this] {
+                            NoteOfferTaken();
+                            NoteBuffUsed();
+                        },
+                        state->offerUnsubscribers);
+                }
+            }
+        }
+        const UpgradeOffers upgrades = StageUpgradeOffers();
+        for (game::RewardedUpgradeButton* offer : upgrades.rewarded) {
+            if (offer != nullptr) {
+                CountOn(
+                    offer, offer->ClaimedEvent, [this] { NoteOfferTaken(); }, state->offerUnsubscribers);
+            }
+        }
+        for (game::BonusUpgradeButton* offer : upgrades.bonus) {
+            if (offer != nullptr) {
+                CountOn(
+                    offer, offer->ClaimedEvent, [this] { NoteOfferTaken(); }, state->offerUnsubscribers);
+            }
+        }
     }
     if (const game::TutorialManager* tutorial = game::TutorialManager::instance.Get();
         tutorial != nullptr && tutorial->isRunning()) {
@@ -748,6 +828,46 @@ void AutoplayBot::LiftFinger() {
     fingerDown_ = false;
     engine::Input::InjectTouch(DRIVING_FINGER, engine::TouchPhase::Ended,
                                {engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f});
+}
+
+bool AutoplayBot::TakeOffer() {
+    const double now = engine::Time::timeAsDouble();
+    // An offer ignores taps while its ad is pending; a second apart leaves it time to answer.
+    if (now < nextOfferTap_) {
+        return false;
+    }
+    std::vector<const engine::Button*> offers;
+    if (const game::RewardedManager* rewarded = game::RewardedManager::instance.Get()) {
+        for (const engine::Ref<game::RewardedBuffButton>& ref : rewarded->activeButtons()) {
+            if (const game::RewardedBuffButton* offer = ref.Get();
+                offer != nullptr && !offer->isBuffActive()) {
+                offers.push_back(offer->button());
+            }
+        }
+    }
+    const UpgradeOffers upgrades = StageUpgradeOffers();
+    for (const game::BonusUpgradeButton* offer : upgrades.bonus) {
+        if (offer != nullptr && offer->IsShown()) {
+            offers.push_back(offer->button());
+        }
+    }
+    for (const game::RewardedUpgradeButton* offer : upgrades.rewarded) {
+        if (offer != nullptr && offer->IsShown()) {
+            offers.push_back(offer->button());
+        }
+    }
+    for (const engine::Button* button : offers) {
+        // A sliding offer may still lie off the screen; the next look finds it in place.
+        const std::optional<Vector2> point = TapPointOf(button);
+        if (point && point->x >= 0 && point->y >= 0 &&
+            point->x < static_cast<float>(engine::Screen::width()) &&
+            point->y < static_cast<float>(engine::Screen::height())) {
+            nextOfferTap_ = now + 1;
+            Tap(*point);
+            return true;
+        }
+    }
+    return false;
 }
 
 void AutoplayBot::Tap(const Vector2& screenPoint) {

@@ -101,6 +101,9 @@ private:
     /// One trace row per simulated second while a stage is played.
     void WriteTrace();
 
+    /// Taps an offer worth taking that shows; true when it did.
+    bool TakeOffer();
+
     void HoldFinger();
     void LiftFinger();
     /// Taps the screen point: down now, up after the next frame.
@@ -147,6 +150,7 @@ private:
     std::optional<int32_t> goldBeforeTap_;
     int missedTaps_ = 0;
     double shoppingPausedUntil_ = 0;
+    double nextOfferTap_ = 0;
     engine::Engine* engine_;
     engine::SubscriptionId subscription_ = 0;
 };

@@ -117,6 +117,12 @@ void CarController::RegisterHandlers() {
     TellPathPartCount();
 }
 
+void CarController::AddRewardedCarParts() {
+    for (int32_t i = 0; i < rewardedCarPartCount; ++i) {
+        AddNewCarPart(AUTO_LEVEL);
+    }
+}
+
 void CarController::TellPathPartCount() const {
     if (PathManager* path = Path()) {
         path->SetCarPartCount(static_cast<int32_t>(carParts.size()));

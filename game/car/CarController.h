@@ -50,6 +50,8 @@ public:
 
     /// Upper bound on the number of parts, the two fixed ones included (asked through IsNewCarPartAddable).
     int32_t maxCarParts = 12;
+    /// Parts the free-vehicle reward adds (AddRewardedCarParts).
+    int32_t rewardedCarPartCount = 1;
     /// Base speed in path units per second; speed upgrades add to it at run time.
     float moveSpeed = 3.0f;
     /// Fraction of the target speed gained per second while driving; also the engine sound's pitch rate.
@@ -93,6 +95,8 @@ public:
     /// Spawns a part (SpawnNewCarPart), raises NewCarPartAddedEvent, saves, and shows the add effect on the
     /// new part for a second. AUTO_LEVEL lets the car choose the level. Does not check maxCarParts.
     void AddNewCarPart(int32_t carPartLevel);
+    /// The free-vehicle reward: rewardedCarPartCount parts at the car's own level (AUTO_LEVEL).
+    void AddRewardedCarParts();
     /// Creates a part one spacing behind the last, gives it its level (at least the minimum the highest
     /// level allows; with AUTO_LEVEL no more than the last part's) and inserts it behind every part of an
     /// equal or higher level. No event, no save. Null (logged) when the template makes no mergeable part.

@@ -51,6 +51,7 @@ engine::Routine CollectableHandler::StartHandler() {
         Save(false);
     }
     loaded_ = true;
+    StackChangedEvent.Invoke();
 }
 
 // --- The pile ---
@@ -63,6 +64,7 @@ void CollectableHandler::AddStackElement(CollectableController* collectable) {
     stack->AddElement(collectable);
     saveData->collectableData.push_back({collectable->price, collectable->collectableTypeIndex});
     Save(false);
+    StackChangedEvent.Invoke();
 }
 
 void CollectableHandler::RemoveStackElements() {
@@ -71,6 +73,7 @@ void CollectableHandler::RemoveStackElements() {
     }
     saveData->collectableData.clear();
     Save(true);
+    StackChangedEvent.Invoke();
 }
 
 const std::vector<engine::Ref<CollectableController>>& CollectableHandler::GetStackList() const {
@@ -98,6 +101,7 @@ void CollectableHandler::OnMaxStackCountIncreased() {
     stack->IncreaseStackCount(stackIncreaseAmount);
     saveData->maxStackCount = stack->maxStackCount;
     Save(true);
+    StackChangedEvent.Invoke();
 }
 
 // --- Saving ---

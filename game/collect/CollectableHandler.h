@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/events/Event.h"
 #include "engine/routines/Routine.h"
 #include "game/collect/CarCollectableSaveData.h"
 #include "game/persistence/LevelProgressSaver.h"
@@ -30,6 +31,10 @@ public:
     static constexpr std::string_view CAR_STACK_SAVE_NAME = LevelProgressKeys::CAR_STACK;
     /// The most pieces a pile holds, and the highest capacity a saved pile is given.
     static constexpr int32_t MAX_STACK_COUNT = 2000;
+
+    /// Raised when the pile's count or capacity has changed: once restored at the start, after every piece
+    /// added, after the pile was taken, after each capacity upgrade. The HUD's bar follows it.
+    engine::Event<> StackChangedEvent;
 
     // --- Designer values ---
 

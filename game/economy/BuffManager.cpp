@@ -1,5 +1,6 @@
 #include "game/economy/BuffManager.h"
 
+#include "game/rewarded/RewardedBuffButton.h"
 #include "game/services/Logger.h"
 
 #include <cmath>
@@ -14,9 +15,11 @@ const NamedLogger& Log() {
     return LOGGER;
 }
 
-/// The duration a routine can wait for. A remote or designer value that is not a number would make the
-/// wait never end and the buff permanent, so it is taken as 0 (the buff ends on the next frame).
-float UsableDuration(float buffDuration) {
+/// The duration a routine can wait for: the claimed button's (none: 0). A remote or designer value that is
+/// not a number would make the wait never end and the buff permanent, so it is taken as 0 (the buff ends
+/// on the next frame).
+float UsableDuration(const RewardedBuffButton* button) {
+    const float buffDuration = button != nullptr ? button->buffDuration : 0;
     if (std::isfinite(buffDuration)) {
         return buffDuration;
     }
@@ -33,7 +36,6 @@ void BuffManager::Awake() {
         return;
     }
     isCapacityBuffActive = false;
-    runningCapacityBuffs_ = 0;
     carSpeedBuffMultiplier = 1;
     damageBuffMultiplier = 1;
     incomeBuffMuliplier = 1;
@@ -41,23 +43,23 @@ void BuffManager::Awake() {
 
 // --- Claims ---
 
-void BuffManager::OnSpeedClaimed(float buffDuration) {
-    StartRoutine(MultiplierBuff(carSpeedBuffMultiplier, SPEED_BUFF_STEP, buffDuration));
+void BuffManager::OnSpeedClaimed(RewardedBuffButton* button) {
+    StartRoutine(MultiplierBuff(carSpeedBuffMultiplier, SPEED_BUFF_STEP, UsableDuration(button)));
 }
 
-void BuffManager::OnDamageClaimed(float buffDuration) {
-    StartRoutine(MultiplierBuff(damageBuffMultiplier, DAMAGE_BUFF_STEP, buffDuration));
+void BuffManager::OnDamageClaimed(RewardedBuffButton* button) {
+    StartRoutine(MultiplierBuff(damageBuffMultiplier, DAMAGE_BUFF_STEP, UsableDuration(button)));
 }
 
-void BuffManager::OnIncomeClaimed(float buffDuration) {
-    StartRoutine(MultiplierBuff(incomeBuffMuliplier, INCOME_BUFF_STEP, buffDuration));
+void BuffManager::OnIncomeClaimed(RewardedBuffButton* button) {
+    StartRoutine(MultiplierBuff(incomeBuffMuliplier, INCOME_BUFF_STEP, UsableDuration(button)));
 }
 
-void BuffManager::OnMassClaimed(float buffDuration) {
-    StartRoutine(CapacityBuff(buffDuration));
+void BuffManager::OnMassClaimed(RewardedBuffButton* button) {
+    StartRoutine(CapacityBuff(UsableDuration(button)));
 }
 
-void BuffManager::OnCarPartClaimed() {
+void BuffManager::OnCarPartClaimed(RewardedBuffButton* /*button*/) {
     if (CarPartBuffClaimedEvent.Count() == 0) {
         Log().LogError("a car-part buff was claimed but no car listens; no part added");
         return;
@@ -70,17 +72,16 @@ void BuffManager::OnCarPartClaimed() {
 engine::Routine BuffManager::MultiplierBuff(float& multiplier, float step, float buffDuration) {
     // Additive on and off, so overlapping claims stack and each takes back only its own share.
     multiplier += step;
-    co_await engine::WaitSeconds(UsableDuration(buffDuration));
+    co_await engine::WaitSeconds(buffDuration);
     multiplier -= step;
 }
 
 engine::Routine BuffManager::CapacityBuff(float buffDuration) {
-    // Counted rather than switched: the first of two overlapping claims to end must not cut the other short.
-    ++runningCapacityBuffs_;
+    // A switch, not a count: the one capacity offer cannot be claimed again while its buff runs (the
+    // offer stays on screen with its countdown until the buff is over).
     isCapacityBuffActive = true;
-    co_await engine::WaitSeconds(UsableDuration(buffDuration));
-    --runningCapacityBuffs_;
-    isCapacityBuffActive = runningCapacityBuffs_ > 0;
+    co_await engine::WaitSeconds(buffDuration);
+    isCapacityBuffActive = false;
 }
 
 } // namespace game

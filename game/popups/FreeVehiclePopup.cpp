@@ -3,6 +3,7 @@
 #include "game/car/CarController.h"
 #include "game/persistence/LevelProgressSaver.h"
 #include "game/popups/RewardClaim.h"
+#include "game/rewarded/RewardedManager.h"
 #include "game/services/Logger.h"
 
 #include <algorithm>
@@ -112,9 +113,10 @@ void FreeVehiclePopup::Claim() {
 }
 
 void FreeVehiclePopup::Reward() {
-    // The car adds its rewarded parts on the rewarded offers' MergePopUpCarClaimedEvent. That manager is
-    // built beside this popup in the same release; its one raise goes here:
-    //     RewardedManager::instance->TriggerFreeVehiclePopUpEvent();
+    // The car adds its rewarded parts on the rewarded offers' MergePopUpCarClaimedEvent.
+    if (RewardedManager* offers = RewardedManager::instance.Get()) {
+        offers->TriggerFreeVehiclePopUpEvent();
+    }
     Hide();
 }
 

@@ -100,13 +100,15 @@ engine::SceneBuilder MakeEntrySceneBuilder(const EntryOptions& options) {
 engine::SceneBuilder MakeStageSceneBuilder(StageDef stage, BreakableCatalog breakables,
                                            std::shared_ptr<const EconomyContent> economy,
                                            const StageOptions& options,
-                                           std::shared_ptr<const PopupsContent> popups) {
+                                           std::shared_ptr<const PopupsContent> popups,
+                                           std::shared_ptr<const OffersContent> offers) {
     std::string name = stage.name;
-    return {
-        std::move(name), [stage = std::move(stage), breakables = std::move(breakables),
-                          economy = std::move(economy), options, popups = std::move(popups)](Scene& scene) {
-            BuildStage(scene, stage, breakables, GameStageInstallers(), economy.get(), options, popups.get());
-        }};
+    return {std::move(name),
+            [stage = std::move(stage), breakables = std::move(breakables), economy = std::move(economy),
+             options, popups = std::move(popups), offers = std::move(offers)](Scene& scene) {
+                BuildStage(scene, stage, breakables, GameStageInstallers(), economy.get(), options,
+                           popups.get(), offers.get());
+            }};
 }
 
 GameBuild MakeGameBuild(const std::string& contentFolder, const StageOptions& options, AdsProviderKind ads) {
@@ -121,10 +123,11 @@ GameBuild MakeGameBuild(const std::string& contentFolder, const StageOptions& op
     // The stages share the run's economy: one read, one record, whatever stage is open.
     build.economy = std::shared_ptr<const EconomyContent>(content, &content->economy);
     build.popups = std::shared_ptr<const PopupsContent>(content, &content->popups);
+    build.offers = std::shared_ptr<const OffersContent>(content, &content->offers);
     for (const StageContent& stage : content->stages) {
         build.stageFiles.push_back(stage.file);
-        build.scenes.push_back(
-            MakeStageSceneBuilder(stage.stage, content->breakables, build.economy, options, build.popups));
+        build.scenes.push_back(MakeStageSceneBuilder(stage.stage, content->breakables, build.economy, options,
+                                                     build.popups, build.offers));
     }
     build.content = std::move(content);
     return build;
@@ -140,7 +143,7 @@ bool MakeSingleStageScene(const std::string& stageFile, const GameBuild& build, 
         return false;
     }
     out = MakeStageSceneBuilder(std::move(loaded.stage), std::move(loaded.breakables), build.economy, options,
-                                build.popups);
+                                build.popups, build.offers);
     return true;
 }
 

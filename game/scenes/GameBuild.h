@@ -42,13 +42,17 @@ struct GameBuild {
     std::shared_ptr<const EconomyContent> economy;
     /// The reward popups' values of every stage of the run (the content's).
     std::shared_ptr<const PopupsContent> popups;
+    /// The rewarded offers every stage of the run shows (the content's).
+    std::shared_ptr<const OffersContent> offers;
 };
 
 /// A build-list entry that builds one stage with the game's installers; it keeps its own copies.
+/// `offers` null: the built-in rewarded offers.
 engine::SceneBuilder MakeStageSceneBuilder(StageDef stage, BreakableCatalog breakables,
                                            std::shared_ptr<const EconomyContent> economy,
                                            const StageOptions& options = {},
-                                           std::shared_ptr<const PopupsContent> popups = nullptr);
+                                           std::shared_ptr<const PopupsContent> popups = nullptr,
+                                           std::shared_ptr<const OffersContent> offers = nullptr);
 
 /// Reads the content folder once (LoadGameContent: breakables, economy, every stage file in stages/ sorted
 /// by name), logs its faults as errors, and makes the build list of its good stages.

@@ -49,6 +49,10 @@ std::string RemoteConfigPathIn(const std::string& folder) {
     return engine::JoinPath(folder, "remote_config.json");
 }
 
+std::string OffersPathIn(const std::string& folder) {
+    return engine::JoinPath(folder, "offers.json");
+}
+
 std::string AdsPathIn(const std::string& folder) {
     return engine::JoinPath(folder, "ads.json");
 }
@@ -71,6 +75,18 @@ GameContent LoadGameContent(const std::string& folder, engine::FileSystem& files
 
     content.economy = LoadEconomyContent(EconomyPathIn(folder), files);
     content.faults.insert(content.faults.end(), content.economy.faults.begin(), content.economy.faults.end());
+
+    const std::string offersPath = OffersPathIn(folder);
+    // A folder without offers.json offers the built-in values; a broken one says so.
+    bool hasOffers = false;
+    try {
+        hasOffers = files.Exists(offersPath);
+    } catch (const std::exception& error) {
+        content.faults.push_back(
+            {offersPath, "", fmt::format("{}; the built-in values are used", error.what())});
+    }
+    content.offers = hasOffers ? LoadOffersContent(offersPath, files) : BuiltInOffersContent();
+    content.faults.insert(content.faults.end(), content.offers.faults.begin(), content.offers.faults.end());
 
     const std::string adsPath = AdsPathIn(folder);
     // A folder without ads.json plays with the built-in test ads; a broken one says so.

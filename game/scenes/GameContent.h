@@ -2,6 +2,7 @@
 
 #include "game/grid/BreakableKindDef.h"
 #include "game/popups/PopupsContent.h"
+#include "game/rewarded/OffersContent.h"
 #include "game/scenes/StageDef.h"
 #include "game/scenes/StageLoader.h"
 #include "game/upgrades/EconomyContent.h"
@@ -37,6 +38,9 @@ struct GameContent {
     /// <folder>/economy.json; always usable: whatever it could not give is built in. Its faults name that
     /// file and are also listed in faults.
     EconomyContent economy{};
+    /// <folder>/offers.json: the rewarded offers' designer values; always usable, as the economy (a missing
+    /// file gives the built-in values without a fault, a broken value its built-in one with a fault).
+    OffersContent offers{};
     /// <folder>/ads.json: how the mediation stand-in behaves; always usable, as the economy (a missing
     /// file, a broken one or a value that makes no sense gives the built-in values, its faults listed).
     sdk::ads::MediationConfig ads{};
@@ -64,6 +68,8 @@ std::string EconomyPathIn(const std::string& folder);
 std::string ProbeServersPathIn(const std::string& folder);
 /// The remote configuration the embedded services serve: <folder>/remote_config.json.
 std::string RemoteConfigPathIn(const std::string& folder);
+/// The rewarded offers' designer values of a content folder: <folder>/offers.json.
+std::string OffersPathIn(const std::string& folder);
 /// The mediation stand-in's behaviour of a content folder: <folder>/ads.json.
 std::string AdsPathIn(const std::string& folder);
 /// The reward popups' values of a content folder: <folder>/popups.json.
@@ -71,7 +77,8 @@ std::string PopupsPathIn(const std::string& folder);
 /// The stage files' folder of a content folder: <folder>/stages.
 std::string StagesFolderIn(const std::string& folder);
 
-/// Reads the content folder through `files`: breakables.json once, economy.json once, ads.json once, and
+/// Reads the content folder through `files`: breakables.json once, economy.json once, offers.json once,
+/// ads.json once, and
 /// every stages/*.json in name order, each checked against those breakables; never throws.
 GameContent LoadGameContent(const std::string& folder, engine::FileSystem& files);
 /// As LoadGameContent(folder, files) on the real file system.

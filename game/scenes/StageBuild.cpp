@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ads/AdsBuilder.h"
+#include "game/bars/CapacityBarBuilder.h"
 #include "game/camera/CameraController.h"
 #include "game/car/CarBuilder.h"
 #include "game/car/CarController.h"
@@ -42,12 +43,20 @@
 #include "game/presentation/InputManager.h"
 #include "game/presentation/SoundLibrary.h"
 #include "game/presentation/TouchSurface.h"
+#include "game/rewarded/BonusUpgradeButton.h"
+#include "game/rewarded/OffersContent.h"
+#include "game/rewarded/RewardedBuilder.h"
+#include "game/rewarded/RewardedUpgradeButton.h"
 #include "game/roads/RoadLoopBuilder.h"
 #include "game/settings/SettingsBuilder.h"
 #include "game/toolkit/AmbianceManager.h"
 #include "game/toolkit/PoolingManager.h"
 #include "game/tutorial/TutorialBuilder.h"
+#include "game/upgrades/AddButtonManager.h"
+#include "game/upgrades/CapacityButtonManager.h"
 #include "game/upgrades/EconomyContent.h"
+#include "game/upgrades/MergeButtonManager.h"
+#include "game/upgrades/SpeedButtonManager.h"
 #include "game/upgrades/UpgradeButtonBuilder.h"
 #include "sdk/ads/TestAdViews.h"
 
@@ -195,6 +204,50 @@ void InstallUpgrades(StageBuild& build) {
                                                build.economy != nullptr ? *build.economy : builtIn);
 }
 
+namespace {
+
+/// A rewarded upgrade offer on the button, with a bonus offer too when `withBonus`.
+template <class T>
+void AddUpgradeOffers(Scene& scene, T* button, const std::string& placement, bool withBonus,
+                      const OffersContent& offers) {
+    if (button == nullptr) {
+        return;
+    }
+    RectTransform& rect = RectTransform::Of(button->sceneObject());
+    RewardedUpgradeButton* rewarded = BuildRewardedUpgrade(scene, rect, placement);
+    if (withBonus) {
+        BonusUpgradeButton* bonus = BuildBonusUpgrade(scene, rect, offers);
+        button->bonusUpgradeButton = bonus;
+        rewarded->bonusButton = bonus;
+    }
+}
+
+} // namespace
+
+void InstallRewarded(StageBuild& build) {
+    ENGINE_ASSERT(build.hudCanvas,
+                  "InstallRewarded needs the HUD of InstallHud: the offers' column sits in it");
+    static const OffersContent builtIn = BuiltInOffersContent();
+    const OffersContent& offers = build.offers != nullptr ? *build.offers : builtIn;
+    // Inside the safe area, as the top bar: a notch must not cover the column.
+    RectTransform& area = build.hudSafeArea ? *build.hudSafeArea : *build.hudCanvas;
+    BuildBuffOffers(build.scene, area, offers);
+    // The upgrade buttons find their rewarded offers among their children when they wake.
+    const UpgradeButtons& upgrades = build.upgradeButtons;
+    AddUpgradeOffers(build.scene, upgrades.add.Get(), "add", false, offers);
+    AddUpgradeOffers(build.scene, upgrades.merge.Get(), "merge", false, offers);
+    AddUpgradeOffers(build.scene, upgrades.speed.Get(), "speed", true, offers);
+    AddUpgradeOffers(build.scene, upgrades.capacity.Get(), "capacity", true, offers);
+    BuildFreeGoldButton(build.scene, build.options.dev);
+}
+
+void InstallCapacityBar(StageBuild& build) {
+    ENGINE_ASSERT(build.hudCanvas, "InstallCapacityBar needs the HUD of InstallHud: the bar sits in it");
+    // Under the top bar, inside the safe area as it is.
+    RectTransform& area = build.hudSafeArea ? *build.hudSafeArea : *build.hudCanvas;
+    BuildCapacityBar(build.scene, area, build.pile.Get());
+}
+
 void InstallTutorial(StageBuild& build) {
     ENGINE_ASSERT(build.upgradeButtons.add,
                   "InstallTutorial needs the buttons of InstallUpgrades: it locks and points at them");
@@ -251,21 +304,23 @@ void InstallDevTools(StageBuild& build) {
 }
 
 std::vector<StageInstaller> GameStageInstallers() {
-    return {&InstallCore,     &InstallPlayerSide,    &InstallGrid,       &InstallEffects,
-            &InstallRoadLoop, &InstallCar,           &InstallCollection, &InstallStageView,
-            &InstallHud,      &InstallInterstitials, &InstallUpgrades,   &InstallTutorial,
-            &InstallPopups,   &InstallSettings,      &InstallEnding,     &InstallDevTools};
+    return {&InstallCore,        &InstallPlayerSide,    &InstallGrid,       &InstallEffects,
+            &InstallRoadLoop,    &InstallCar,           &InstallCollection, &InstallStageView,
+            &InstallHud,         &InstallInterstitials, &InstallUpgrades,   &InstallRewarded,
+            &InstallCapacityBar, &InstallTutorial,      &InstallPopups,     &InstallSettings,
+            &InstallEnding,      &InstallDevTools};
 }
 
 StageBuild BuildStage(Scene& scene, const StageDef& stage, const BreakableCatalog& breakables,
                       const std::vector<StageInstaller>& installers, const EconomyContent* economy,
-                      StageOptions options, const PopupsContent* popups) {
+                      StageOptions options, const PopupsContent* popups, const OffersContent* offers) {
     StageBuild build{.scene = scene,
                      .stage = stage,
                      .breakables = breakables,
                      .economy = economy,
                      .options = options,
-                     .popups = popups};
+                     .popups = popups,
+                     .offers = offers};
     // Every Awake waits until the grid and every manager exist, as when a scene file loads.
     const Engine::AwakeBatch batch(scene.engine());
     build.objects = BuildStageGrid(scene, stage, breakables);

@@ -23,6 +23,7 @@ class CollectableHandler;
 class PoolingManager;
 struct EconomyContent;
 struct PopupsContent;
+struct OffersContent;
 
 /// Switches of a run that change what a stage scene carries.
 struct StageOptions {
@@ -54,6 +55,10 @@ struct StageOptions {
 ///                      strip
 ///   InstallInterstitials the interstitial clock with its countdown panel in the HUD
 ///   InstallUpgrades    the four upgrade buttons in the bottom strip (`upgradeButtons`)
+///   InstallRewarded    the buff offers' column in the HUD with their scheduler, a rewarded upgrade offer on
+///                      each upgrade button and a bonus offer on the speed and capacity buttons, the
+///                      development free-gold button
+///   InstallCapacityBar the pile's capacity bar in the HUD, following the pile
 ///   InstallTutorial    the first-play tutorial over the HUD, teaching the station and the buttons; it
 ///                      removes itself at once once the stored settings say it is done
 ///   InstallPopups      the popup canvas (`popupCanvas`, drawn over the HUD), the popup manager, the reward
@@ -72,6 +77,8 @@ struct StageBuild {
     StageOptions options{};
     /// The run's popup values; null: the built-in ones.
     const PopupsContent* popups = nullptr;
+    /// The run's rewarded offers; null: the built-in ones.
+    const OffersContent* offers = nullptr;
 
     /// The grid, made before the installers run.
     StageSceneObjects objects{};
@@ -103,6 +110,8 @@ void InstallStageView(StageBuild& build);
 void InstallHud(StageBuild& build);
 void InstallInterstitials(StageBuild& build);
 void InstallUpgrades(StageBuild& build);
+void InstallRewarded(StageBuild& build);
+void InstallCapacityBar(StageBuild& build);
 void InstallTutorial(StageBuild& build);
 void InstallPopups(StageBuild& build);
 void InstallSettings(StageBuild& build);
@@ -117,6 +126,7 @@ std::vector<StageInstaller> GameStageInstallers();
 /// references stay valid for as long as the scene's objects live.
 StageBuild BuildStage(engine::Scene& scene, const StageDef& stage, const BreakableCatalog& breakables,
                       const std::vector<StageInstaller>& installers, const EconomyContent* economy = nullptr,
-                      StageOptions options = {}, const PopupsContent* popups = nullptr);
+                      StageOptions options = {}, const PopupsContent* popups = nullptr,
+                      const OffersContent* offers = nullptr);
 
 } // namespace game

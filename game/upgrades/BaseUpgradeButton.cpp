@@ -7,6 +7,8 @@
 #include "game/economy/ResourceController.h"
 #include "game/economy/ResourceManager.h"
 #include "game/presentation/AudioManager.h"
+#include "game/rewarded/BonusUpgradeButton.h"
+#include "game/rewarded/RewardedUpgradeButton.h"
 #include "game/roads/RoadManager.h"
 #include "game/services/Logger.h"
 #include "game/tutorial/TutorialManager.h"
@@ -51,6 +53,7 @@ template <class T> void BaseUpgradeButton<T>::Awake() {
     buttonRect_ = this->template GetComponent<engine::RectTransform>();
     buttonImage_ = this->template GetComponent<engine::Image>();
     upgradeButton_ = this->template GetComponent<engine::Button>();
+    rewardedUpgradeButton_ = this->template GetComponentInChildren<RewardedUpgradeButton>(true);
     if (buttonImage_.Get() == nullptr || upgradeButton_.Get() == nullptr) {
         LOG.LogError(fmt::format("'{}' needs an Image and a Button on its own object; it cannot show its "
                                  "state or be pressed without them",
@@ -106,6 +109,15 @@ template <class T> engine::Routine BaseUpgradeButton<T>::StartUp() {
             fmt::format("'{}' finds no Gold controller: it stays passive", this->sceneObject().name()));
     }
 
+    if (RewardedUpgradeButton* rewarded = rewardedUpgradeButton_.Get()) {
+        rewarded->ClaimedEvent.Subscribe(this, [this](RewardedUpgradeButton*) { AfterRewarded(); });
+        rewarded->TimerEndedEvent.Subscribe(this, [this](RewardedUpgradeButton*) { EndedRewarded(); });
+    }
+    if (BonusUpgradeButton* bonus = bonusUpgradeButton.Get()) {
+        bonus->ClaimedEvent.Subscribe(
+            this, [this](BonusUpgradeButton* claimed) { BonusClaimedEvent(claimed->bonusCount); });
+    }
+
     UpdateCostText();
     UpdateLevelText();
 
@@ -123,6 +135,12 @@ template <class T> void BaseUpgradeButton<T>::UpdateVisualState() {
     // A forced button stays passive whatever the gold says, also through the per-step recomputes.
     SetVisualState(!forced_ && CalculateVisualState());
     adsState_ = CalculateAdsState();
+    if (RewardedUpgradeButton* rewarded = rewardedUpgradeButton_.Get()) {
+        rewarded->SetButtonState(adsState_);
+    }
+    if (BonusUpgradeButton* bonus = bonusUpgradeButton.Get()) {
+        bonus->ButtonState(bonus->EnoughMoney(adsState_));
+    }
 }
 
 template <class T> bool BaseUpgradeButton<T>::CalculateAdsState() {

@@ -21,8 +21,10 @@
 
 namespace game {
 
+class BonusUpgradeButton;
 class RemoteEconomyDataFetcher;
 class ResourceController;
+class RewardedUpgradeButton;
 
 // --- The button ---
 
@@ -31,7 +33,9 @@ class ResourceController;
 /// next paid level from its economy record, shows whether the player can pay (sprite and price colour),
 /// plays the press feedback and raises UpgradePerformedEvent once per level gained, paid or free; the
 /// concrete button connects that event to whoever applies the upgrade (ConnectUpgradeEffect). It also
-/// computes its ads state: the upgrade is wanted but cannot be paid for.
+/// computes its ads state (the upgrade is wanted but cannot be paid for) and hands it to its rewarded
+/// upgrade offer (a RewardedUpgradeButton among its children) and its optional bonus offer, whose claims
+/// give free levels.
 ///
 /// The object carries an Image, a Button and a RectTransform; the designer values below are set before
 /// the first frame. The explicit instantiations in BaseUpgradeButton.cpp list the buttons.
@@ -62,6 +66,8 @@ public:
     std::string passiveButtonSprite;
     /// The press feedback.
     UpgradeButtonAnimationValueSO buttonValueSO;
+    /// The bonus offer of several free levels; optional.
+    engine::Ref<BonusUpgradeButton> bonusUpgradeButton;
 
     // --- State ---
 
@@ -80,6 +86,8 @@ public:
     const UpgradeButtonData& data() const { return data_; }
     /// The clickable button on the same object, or null.
     engine::Button* upgradeButton() const { return upgradeButton_.Get(); }
+    /// The rewarded offer found among the children when created, or null.
+    RewardedUpgradeButton* rewardedUpgradeButton() const { return rewardedUpgradeButton_.Get(); }
     /// The Gold controller, once the start-up has found it.
     ResourceController* goldResource() const { return goldResource_.Get(); }
     /// True once the start-up has computed the first visual state (after the path exists).
@@ -89,7 +97,8 @@ public:
 
     // --- Operations ---
 
-    /// Computes and shows the visual state, then the ads state.
+    /// Computes and shows the visual state, then the ads state, which it hands to the rewarded and bonus
+    /// offers.
     virtual void UpdateVisualState();
     /// The press: pays and gains a level when the player can, otherwise the refusal shake and sound.
     virtual void OnClickedButton();
@@ -111,13 +120,14 @@ public:
     void EndedRewarded();
 
 protected:
-    /// Registers as the singleton, finds the image, button and rectangle, binds the click.
+    /// Registers as the singleton, finds the image, button and rectangle and the rewarded offer, binds the
+    /// click.
     void Awake() override;
     /// Starts StartUp.
     void Start() override;
-    /// Registers for remote values, restores the levels, subscribes to gold, writes the texts, waits for
-    /// the stage to be ready and one more frame, connects the upgrade's effect, then computes the first
-    /// state.
+    /// Registers for remote values, restores the levels, subscribes to gold and to the offers' claims,
+    /// writes the texts, waits for the stage to be ready and one more frame, connects the upgrade's effect,
+    /// then computes the first state.
     virtual engine::Routine StartUp();
     /// Subscribes the upgrade's effect (the car's or the pile's operation) to UpgradePerformedEvent, bound
     /// to the component that applies it. Runs once the stage's start-up has restored that component, and
@@ -147,6 +157,7 @@ private:
     engine::Ref<engine::RectTransform> buttonRect_;
     engine::Ref<engine::Image> buttonImage_;
     engine::Ref<engine::Button> upgradeButton_;
+    engine::Ref<RewardedUpgradeButton> rewardedUpgradeButton_;
     engine::Ref<ResourceController> goldResource_;
     UpgradeButtonData data_{};
     bool buttonIsAvailable_ = false;

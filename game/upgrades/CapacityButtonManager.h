@@ -6,10 +6,14 @@
 
 namespace game {
 
-/// The button that buys the car's pile more capacity.
+/// The button that buys the car's pile more capacity; each level also pulses the HUD's capacity bar.
 class CapacityButtonManager : public BaseUpgradeButton<CapacityButtonManager> {
+public:
+    /// Hides the capacity bar's unlimited sign unless the capacity buff runs, then the base update.
+    void UpdateVisualState() override;
+
 protected:
-    /// The pile on the car grows on every level.
+    /// The pile on the car grows on every level, and the capacity bar pulses.
     void ConnectUpgradeEffect() override;
     /// The base start-up to its end, then one more state update.
     engine::Routine StartUp() override;

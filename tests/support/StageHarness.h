@@ -1,11 +1,14 @@
 #pragma once
 
 #include "engine/backend/HeadlessHost.h"
+#include "engine/settings/StoredSettings.h"
 #include "game/grid/BreakableKindDef.h"
 #include "game/popups/PopupsContent.h"
+#include "game/rewarded/OffersContent.h"
 #include "game/roads/RoadManager.h"
 #include "game/scenes/StageBuild.h"
 #include "game/scenes/StageDef.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/upgrades/EconomyContent.h"
 
 #include <optional>
@@ -25,6 +28,10 @@ struct StageHarnessOptions {
     std::optional<EconomyContent> economy{};
     /// The popups' values; none: the built-in ones.
     std::optional<PopupsContent> popups{};
+    /// The rewarded offers; none: the built-in ones.
+    std::optional<OffersContent> offers{};
+    /// The stored settings say the first-play tutorial is over: it removes itself at once.
+    bool tutorialDone = false;
 };
 
 /// A stage built into its own headless context through the game's installers (all of them by default,
@@ -39,7 +46,8 @@ public:
           host(engine::HeadlessHostConfig{.seed = options_.seed, .dataFolder = options_.dataFolder}),
           build(BuildStage(host.engine().activeScene(), stage_, breakables_, installers,
                            options_.economy ? &*options_.economy : nullptr, options_.stage,
-                           options_.popups ? &*options_.popups : nullptr)) {}
+                           options_.popups ? &*options_.popups : nullptr,
+                           options_.offers ? &*options_.offers : nullptr)) {}
 
     StageHarness(const StageHarness&) = delete;
     StageHarness& operator=(const StageHarness&) = delete;
@@ -52,9 +60,26 @@ private:
 
 public:
     engine::HeadlessHost host;
+
+private:
+    // Written between the host and the build: the stage wakes to these settings.
+    bool settingsWritten_ = WriteSettings();
+
+public:
     StageBuild build;
 
     const StageSceneObjects& objects() const { return build.objects; }
+
+private:
+    bool WriteSettings() {
+        if (options_.tutorialDone) {
+            host.engine().settings().SetInt(TutorialManager::TUTORIAL_INDEX_KEY,
+                                            TutorialManager::FINISHED_INDEX);
+        }
+        return true;
+    }
+
+public:
     /// Steps frames until the stage's start-up is over; false when it did not end within `maxFrames`.
     bool StepUntilReady(int maxFrames = 30) {
         return RoadManager::IsStageReady() || host.StepUntil(&RoadManager::IsStageReady, maxFrames);

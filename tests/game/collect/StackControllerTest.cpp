@@ -5,6 +5,7 @@
 #include "game/collect/CollectableController.h"
 #include "game/economy/BuffManager.h"
 #include "game/economy/StatManager.h"
+#include "support/BuffOffer.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +124,7 @@ TEST_F(StackControllerTest, HasRoomBelowItsCapacityOrWhileACapacityBuffRuns) {
     stack->AddElement(Piece());
     EXPECT_FALSE(stack->IsAvaiableForStacking());
 
-    buffs->OnMassClaimed(1.0f);
+    buffs->OnMassClaimed(game::test::BuffOffer(1.0f));
     host.Step();
     EXPECT_TRUE(stack->IsAvaiableForStacking());
     stack->AddElement(Piece());

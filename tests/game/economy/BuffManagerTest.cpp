@@ -3,6 +3,8 @@
 #include "engine/log/LogCapture.h"
 #include "engine/time/Time.h"
 #include "game/economy/StatManager.h"
+#include "game/rewarded/RewardedBuffButton.h"
+#include "support/BuffOffer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 
 using namespace engine;
 using game::BuffManager;
+using game::RewardedBuffButton;
 using game::StatManager;
 using game::StatType;
 
@@ -23,6 +26,8 @@ struct BuffManagerTest : ::testing::Test {
     BuffManager* buffs = managers->AddComponent<BuffManager>();
     StatManager* stats = managers->AddComponent<StatManager>();
 
+    static RewardedBuffButton* Offer(float duration) { return game::test::BuffOffer(duration); }
+
     float Speed() const { return stats->GetStat(10, StatType::SpeedStat); }
     float Damage() const { return stats->GetStat(10, StatType::DamageStat); }
     float Income() const { return stats->GetStat(10, StatType::IncomeStat); }
@@ -30,19 +35,24 @@ struct BuffManagerTest : ::testing::Test {
 
 struct TimedBuffCase {
     const char* name;
-    std::function<void(BuffManager&, float)> claim;
+    std::function<void(BuffManager&, RewardedBuffButton*)> claim;
     StatType type;
     float buffedStat; // of a base of 10
 };
 
 TEST_F(BuffManagerTest, EachTimedBuffChangesOnlyItsStatUntilItsGameTimeIsOver) {
     const std::vector<TimedBuffCase> cases{
-        {"speed", [](BuffManager& b, float d) { b.OnSpeedClaimed(d); }, StatType::SpeedStat, 20},
-        {"damage", [](BuffManager& b, float d) { b.OnDamageClaimed(d); }, StatType::DamageStat, 30},
-        {"income", [](BuffManager& b, float d) { b.OnIncomeClaimed(d); }, StatType::IncomeStat, 30},
+        {"speed", [](BuffManager& b, RewardedBuffButton* o) { b.OnSpeedClaimed(o); }, StatType::SpeedStat,
+         20},
+        {"damage", [](BuffManager& b, RewardedBuffButton* o) { b.OnDamageClaimed(o); }, StatType::DamageStat,
+         30},
+        {"income", [](BuffManager& b, RewardedBuffButton* o) { b.OnIncomeClaimed(o); }, StatType::IncomeStat,
+         30},
     };
     for (const TimedBuffCase& c : cases) {
-        c.claim(*buffs, 2);
+        RewardedBuffButton* offer = Offer(2);
+        c.claim(*buffs, offer);
+        offer->buffDuration = 50; // read when the claim starts, not later
         host.Step();
         for (StatType type : {StatType::SpeedStat, StatType::DamageStat, StatType::IncomeStat}) {
             EXPECT_EQ(stats->GetStat(10, type), type == c.type ? c.buffedStat : 10)
@@ -58,7 +68,7 @@ TEST_F(BuffManagerTest, EachTimedBuffChangesOnlyItsStatUntilItsGameTimeIsOver) {
 }
 
 TEST_F(BuffManagerTest, CapacityBuffLiftsThePileLimitUntilItEnds) {
-    buffs->OnMassClaimed(2);
+    buffs->OnMassClaimed(Offer(2));
     EXPECT_TRUE(stats->GetInfiniteMassStat());
     EXPECT_EQ(Speed(), 10);
     host.StepSeconds(1.9);
@@ -68,40 +78,36 @@ TEST_F(BuffManagerTest, CapacityBuffLiftsThePileLimitUntilItEnds) {
     EXPECT_FALSE(buffs->isCapacityBuffActive);
 }
 
-TEST_F(BuffManagerTest, OverlappingClaimsStackAndEachEndsOnItsOwn) {
-    buffs->OnSpeedClaimed(2);
-    buffs->OnDamageClaimed(2);
-    buffs->OnMassClaimed(2);
+TEST_F(BuffManagerTest, OverlappingMultiplierClaimsStackAndEachEndsOnItsOwn) {
+    RewardedBuffButton* offer = Offer(2);
+    buffs->OnSpeedClaimed(offer);
+    buffs->OnDamageClaimed(offer);
     host.StepSeconds(1);
-    buffs->OnSpeedClaimed(2);
-    buffs->OnDamageClaimed(2);
-    buffs->OnMassClaimed(2);
+    buffs->OnSpeedClaimed(offer);
+    buffs->OnDamageClaimed(offer);
     host.Step();
     EXPECT_EQ(Speed(), 30);  // 1 + 1 + 1
     EXPECT_EQ(Damage(), 50); // 1 + 2 + 2
-    EXPECT_EQ(buffs->runningCapacityBuffs(), 2);
 
     host.StepSeconds(1.1); // the first claims are over, the second ones run on
     EXPECT_EQ(Speed(), 20);
     EXPECT_EQ(Damage(), 30);
-    EXPECT_TRUE(stats->GetInfiniteMassStat());
 
     host.StepSeconds(1);
     EXPECT_EQ(Speed(), 10);
     EXPECT_EQ(Damage(), 10);
-    EXPECT_FALSE(stats->GetInfiniteMassStat());
 }
 
 TEST_F(BuffManagerTest, BuffsCountScaledGameTime) {
     Time::SetTimeScale(0.5f);
-    buffs->OnIncomeClaimed(1);
+    buffs->OnIncomeClaimed(Offer(1));
     host.StepSeconds(1.5); // 0.75 s of game time
     EXPECT_EQ(Income(), 30);
     host.StepSeconds(0.7);
     EXPECT_EQ(Income(), 10);
 
     Time::SetTimeScale(0);
-    buffs->OnIncomeClaimed(1);
+    buffs->OnIncomeClaimed(Offer(1));
     host.StepSeconds(5);
     EXPECT_EQ(Income(), 30); // paused game time holds the buff
 }
@@ -111,7 +117,7 @@ TEST_F(BuffManagerTest, CarPartClaimAddsItsPartsAtOnceAndStartsNoTimer) {
     buffs->carPartAddAmount = 3;
     const engine::SubscriptionId id = buffs->CarPartBuffClaimedEvent.Subscribe([&added] { ++added; });
 
-    buffs->OnCarPartClaimed();
+    buffs->OnCarPartClaimed(Offer(0));
     EXPECT_EQ(added, 3);
     host.StepSeconds(3);
     EXPECT_EQ(added, 3);
@@ -124,14 +130,14 @@ TEST_F(BuffManagerTest, CarPartClaimAddsItsPartsAtOnceAndStartsNoTimer) {
 
 TEST_F(BuffManagerTest, CarPartClaimWithoutACarIsReportedAndHarmless) {
     LogCapture log;
-    buffs->OnCarPartClaimed();
+    buffs->OnCarPartClaimed(Offer(0));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "BuffManager | a car-part buff was claimed"));
 }
 
 TEST_F(BuffManagerTest, DurationThatIsNoNumberEndsTheBuffOnTheNextFrame) {
     LogCapture log;
-    buffs->OnSpeedClaimed(std::numeric_limits<float>::quiet_NaN());
-    buffs->OnMassClaimed(std::numeric_limits<float>::infinity());
+    buffs->OnSpeedClaimed(Offer(std::numeric_limits<float>::quiet_NaN()));
+    buffs->OnMassClaimed(Offer(std::numeric_limits<float>::infinity()));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "BuffManager | buff duration"));
     EXPECT_EQ(Speed(), 20);
     host.StepFrames(2);
@@ -140,7 +146,7 @@ TEST_F(BuffManagerTest, DurationThatIsNoNumberEndsTheBuffOnTheNextFrame) {
 }
 
 TEST_F(BuffManagerTest, OneShotDurationGivesTheEffectForAFrame) {
-    buffs->OnDamageClaimed(0);
+    buffs->OnDamageClaimed(Offer(0));
     EXPECT_EQ(Damage(), 30);
     host.StepFrames(2);
     EXPECT_EQ(Damage(), 10);

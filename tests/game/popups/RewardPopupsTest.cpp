@@ -134,6 +134,21 @@ TEST(FreeVehiclePopup, OpensAfterItsMergesAndClosingRestartsTheCount) {
         0);
 }
 
+TEST(FreeVehiclePopup, AClaimAddsTheCarsRewardedPartsThroughTheRewardedOffers) {
+    engine::test::TempFolder folder;
+    PopupStage stage(folder.Path());
+    FreeVehiclePopup& popup = *FreeVehiclePopup::instance;
+    CarController& car = *CarController::instance;
+    const size_t parts = car.GetCarParts().size();
+    ASSERT_TRUE(car.IsNewCarPartAddable());
+    stage.Currency(ResourceType::Ticket).AddResource(1); // paid with a ticket: no ad to wait for
+    popup.Show();
+    stage.Tap(*popup.addButton);
+    stage.s.host.StepFrames(3);
+    EXPECT_FALSE(popup.isShown);
+    EXPECT_EQ(car.GetCarParts().size(), parts + static_cast<size_t>(car.rewardedCarPartCount));
+}
+
 TEST(ProgressBar, ReachingTheTargetOpensTheRewardAndClosingItMovesToTheNextTargetThenStaysOnTheLast) {
     engine::test::TempFolder folder;
     PopupStage stage(folder.Path());

@@ -82,8 +82,8 @@ TEST(GameContent, ACopiedFolderIsReadOnceAndABrokenEconomyFileNamesTheCopy) {
     }
     EXPECT_EQ(engine::ToJsonText(content.breakables),
               engine::ToJsonText(game::LoadBreakableCatalog(copy.folder + "/breakables.json").catalog));
-    // breakables.json, economy.json, ads.json and popups.json once each, then every stage file.
-    EXPECT_EQ(files.Counts().reads, static_cast<int>(4 + stageFiles.size()));
+    // breakables.json, economy.json, offers.json, ads.json and popups.json once each, then every stage file.
+    EXPECT_EQ(files.Counts().reads, static_cast<int>(5 + stageFiles.size()));
 }
 
 TEST(GameContent, ABrokenStageIsLeftOutWithItsFaultsAndTheOthersKeepTheirOrder) {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "game/services/Logger.h"
+
+#include <string_view>
+
+namespace game {
+
+/// The longest wait or duration an offer takes from remote configuration: a day. More than that can
+/// only be a typing slip, and would keep an offer away (or a buff running) for the rest of the session.
+inline constexpr float MAX_OFFER_SECONDS = 86400;
+
+/// The built-in default of a remote key given in seconds (RemoteConstants), held as RemoteSeconds holds
+/// a fetched value; `fallback` when the key has no number default.
+float DefaultOfferSeconds(std::string_view key, float fallback);
+/// The active value of a remote key given in seconds, held within [0, MAX_OFFER_SECONDS]; a value that is
+/// not a number, negative or larger is replaced (by 0 or the bound) with a warning naming `log`.
+float RemoteOfferSeconds(std::string_view key, const NamedLogger& log);
+/// `seconds` held within [0, MAX_OFFER_SECONDS], with a warning naming `log` and `what` when it was not.
+float HeldOfferSeconds(double seconds, std::string_view what, const NamedLogger& log);
+
+} // namespace game

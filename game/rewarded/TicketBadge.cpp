@@ -1,0 +1,20 @@
+#include "game/rewarded/TicketBadge.h"
+
+#include "engine/ui/Image.h"
+#include "game/economy/ResourceController.h"
+#include "game/economy/ResourceManager.h"
+
+namespace game {
+
+void TicketBadge::Refresh(const ResourceController* tickets) const {
+    if (engine::Image* image = adsIcon.Get()) {
+        image->sprite = tickets != nullptr && tickets->GetResource() >= 1 ? skipAdsSprite : adsSprite;
+    }
+}
+
+ResourceController* FindTicketResource() {
+    ResourceManager* resources = ResourceManager::instance.Get();
+    return resources != nullptr ? resources->GetResource(ResourceType::Ticket) : nullptr;
+}
+
+} // namespace game
