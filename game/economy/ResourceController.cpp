@@ -88,6 +88,16 @@ void ResourceController::Update() {
     ResourceChangedDelayedEvent.Invoke(this);
 }
 
+void ResourceController::OnApplicationPause(bool paused) {
+    if (!paused || !needsSave_) {
+        return;
+    }
+    needsSave_ = false;
+    lastSaveTimestamp_ = engine::Time::time() + SAVE_INTERVAL;
+    SaveUtility::SaveToDisk(data_, saveName_);
+    ResourceChangedDelayedEvent.Invoke(this);
+}
+
 void ResourceController::OnDestroy() {
     // Copies in flight belong to this controller's animation; without it they would hang in the HUD
     // (a payment's copy waits for the flight to hide it).

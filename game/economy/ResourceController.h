@@ -124,6 +124,9 @@ protected:
     void OnEnable() override;
     void Update() override;
     void OnDestroy() override;
+    /// A paused app may be killed without another frame: a change still waiting for its interval is
+    /// written at once, so the counter on disk never trails what was already spent or saved beside it.
+    void OnApplicationPause(bool paused) override;
 
 private:
     void OnLevelAboutToChange();

@@ -191,6 +191,17 @@ TEST_F(ResourceControllerTest, ABurstOfChangesCostsOneWriteAndOneDelayedEventPer
     EXPECT_EQ(delayedChanges, 3);
 }
 
+TEST_F(ResourceControllerTest, APauseWritesAChangeStillWaitingForItsInterval) {
+    ResourceController* controller = MakeController();
+    host->StepSeconds(1);
+    controller->AddResource(7);
+    host->Step();
+    ASSERT_TRUE(controller->TrySpendResource(3)); // inside the interval: a later frame writes it, or a pause
+    host->engine().SetApplicationPause(true);
+    host->Step();
+    EXPECT_EQ(OnDisk("n_Gold_resc").transientCount, 4);
+}
+
 TEST_F(ResourceControllerTest, LevelChangeClearsTheTransientPartOnDiskAtOnceAndKeepsThePersistentPart) {
     ResourceController* controller = MakeController();
     host->Step(); // enabled: subscribed to the game manager
