@@ -154,18 +154,20 @@ def set_buildings(set_index):
 
 
 # name, theme, grid side, centre side, trees, stones, block pitch, seed
+# The sides set the pace: each city takes longer than the one before, at most about 1.5 times as long
+# (tools/balance_report measures it).
 STAGES = [
-    ("01_harbour_blocks", "Harbour Blocks", 0, 11, 5,
+    ("01_harbour_blocks", "Harbour Blocks", 0, 13, 5,
      ["tree_green", "tree_yellow"], ["stone_gray", "stone_brown"], 4, 11),
-    ("02_brick_quarter", "Brick Quarter", 1, 28, 4,
+    ("02_brick_quarter", "Brick Quarter", 1, 16, 4,
      ["tree_green", "tree_blue"], ["stone_gray"], 5, 22),
-    ("03_desert_springs", "Desert Springs", 2, 33, 5,
+    ("03_desert_springs", "Desert Springs", 2, 21, 5,
      ["set2_cactus"], ["set2_rock", "stone_yellow"], 5, 33),
-    ("04_sandstone_terraces", "Sandstone Terraces", 3, 36, 6,
-     ["tree_turquoise", "tree_green"], ["set3_stone"], 6, 44),
-    ("05_pine_hills", "Pine Hills", 4, 39, 7,
+    ("04_sandstone_terraces", "Sandstone Terraces", 3, 24, 6,
+     ["tree_turquoise", "tree_green"], ["set3_stone"], 5, 44),
+    ("05_pine_hills", "Pine Hills", 4, 29, 7,
      ["set4_tree", "tree_green"], ["set4_rock", "stone_green"], 5, 55),
-    ("06_neon_heights", "Neon Heights", 5, 44, 8,
+    ("06_neon_heights", "Neon Heights", 5, 36, 8,
      ["set5_tree", "tree_blue"], ["set5_rock", "stone_gray"], 6, 66),
 ]
 

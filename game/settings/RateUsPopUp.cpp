@@ -1,5 +1,7 @@
 #include "game/settings/RateUsPopUp.h"
 
+#include "game/ads/AdsManager.h"
+
 #include "engine/core/Engine.h"
 #include "engine/settings/StoredSettings.h"
 #include "engine/time/Time.h"
@@ -74,6 +76,12 @@ engine::Routine RateUsPopUp::Invite() {
     co_await engine::WaitFrames(1);
     const double delay = FirebaseManager::GetRemoteValue(RemoteConstants::RATE_US_DELAY_KEY).DoubleValue();
     co_await engine::WaitSeconds(delay > 0 ? delay : 0);
+    // Not over an ad: the popup stops the game's clock, which an ad's reward is paced by.
+    co_await engine::WaitUntil([] {
+        const AdsIntegration::AdsManager* ads = AdsIntegration::AdsManager::instance.Get();
+        return ads == nullptr || (!ads->IsInFlight(AdsIntegration::AdType::Rewarded) &&
+                                  !ads->IsInFlight(AdsIntegration::AdType::Interstitial));
+    });
     scheduled_ = false;
     Show();
     Settings().SetInt(SHOWN_KEY, 1);

@@ -53,10 +53,11 @@ TEST(ShippedStages, StagesGrowAndWalkThroughTheDebrisSetsInOrder) {
         EXPECT_GT(result.stage.gridSide, previousSide);
         previousSide = result.stage.gridSide;
     }
+    // The first city is a short lesson; the second already has more rings.
     const StageLoadResult first = game::LoadStage(files[0]);
     EXPECT_GE(first.stage.gridSide, 9);
-    EXPECT_LE(first.stage.gridSide, 11);
-    EXPECT_GE(game::LoadStage(files[1]).stage.RingCount(), 12);
+    EXPECT_LE(first.stage.gridSide, 13);
+    EXPECT_GT(game::LoadStage(files[1]).stage.RingCount(), first.stage.RingCount());
 }
 
 TEST(ShippedStages, BuiltStagesHaveTheirRingsAndABreakableInEveryRingCell) {
