@@ -838,6 +838,14 @@ bool AutoplayBot::TakeOffer() {
     }
     std::vector<const engine::Button*> offers;
     if (const game::RewardedManager* rewarded = game::RewardedManager::instance.Get()) {
+        // The game's clock runs on while an ad plays with the car standing: a buff claimed is best used
+        // driving, so no further offer is watched while one runs.
+        for (const engine::Ref<game::RewardedBuffButton>& ref : rewarded->activeButtons()) {
+            if (const game::RewardedBuffButton* offer = ref.Get();
+                offer != nullptr && offer->isBuffActive()) {
+                return false;
+            }
+        }
         for (const engine::Ref<game::RewardedBuffButton>& ref : rewarded->activeButtons()) {
             if (const game::RewardedBuffButton* offer = ref.Get();
                 offer != nullptr && !offer->isBuffActive()) {
