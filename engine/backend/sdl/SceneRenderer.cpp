@@ -32,6 +32,8 @@ struct SceneRenderer::Run {
     GLuint texture = 0;
     bool transparent = false;
     bool mirrored = false;
+    bool textured = false;
+    bool fogged = false;
     size_t first = 0;
     size_t count = 0;
     size_t outlineFirst = 0;
@@ -41,6 +43,29 @@ struct SceneRenderer::Run {
 namespace {
 
 constexpr int INSTANCE_SLOTS = 9; // model matrix (4), tint, mask, pulse, outline, params
+
+namespace ToonVariant {
+constexpr unsigned TRANSPARENT = 1;
+constexpr unsigned TEXTURED = 2;
+constexpr unsigned FOGGED = 4;
+} // namespace ToonVariant
+
+namespace OutlineVariant {
+constexpr unsigned TRANSPARENT = 1;
+constexpr unsigned FOGGED = 2;
+} // namespace OutlineVariant
+
+std::string VariantDefines(bool transparent, bool textured, bool fogged) {
+    std::string defines;
+    defines += transparent ? "#define TRANSPARENT\n" : "";
+    defines += textured ? "#define TEXTURED\n" : "";
+    defines += fogged ? "#define FOG\n" : "";
+    return defines;
+}
+
+/// The longest reach of an outline shell past its surface per unit of thickness (see
+/// ComputeShellNormals, which caps the shell's length at 1 / 0.4).
+constexpr float SHELL_REACH = 2.5f;
 
 void CopyColor(float* out, const Color& c) {
     out[0] = c.r;
@@ -76,6 +101,21 @@ void SetFrontFace(bool mirrored) {
 
 } // namespace
 
+bool MayReceiveFog(const Bounds& box, float reach, const Vector3& eye, const ToonAmbiance& ambiance) {
+    if (ambiance.fogColor.a == 0) {
+        return false;
+    }
+    const Vector3 lo = box.min() - Vector3{reach, reach, reach};
+    const Vector3 hi = box.max() + Vector3{reach, reach, reach};
+    const Vector3 far{std::max(std::abs(lo.x - eye.x), std::abs(hi.x - eye.x)),
+                      std::max(std::abs(lo.y - eye.y), std::abs(hi.y - eye.y)),
+                      std::max(std::abs(lo.z - eye.z), std::abs(hi.z - eye.z))};
+    // A margin for the shader's interpolated positions, which may stray past the box by a rounding.
+    const float farthest = far.Magnitude();
+    const float margin = 1e-3f * std::max(1.0f, farthest);
+    return farthest + margin > ambiance.linearFogStart || lo.y - margin < ambiance.verticalFogStart;
+}
+
 SceneRenderer::SceneRenderer() : lightDirection(Vector3{-0.62f, 0.72f, -0.1f}.Normalized()) {}
 
 SceneRenderer::~SceneRenderer() {
@@ -88,21 +128,36 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Init(std::string& error) {
     using namespace ShaderSource;
-    const std::pair<GlProgram*, bool> builds[] = {
-        {&opaque_, opaque_.Build("toon opaque", "", TOON_VERTEX, TOON_FRAGMENT)},
-        {&transparent_,
-         transparent_.Build("toon transparent", "#define TRANSPARENT", TOON_VERTEX, TOON_FRAGMENT)},
-        {&outline_, outline_.Build("outline", "", OUTLINE_VERTEX, OUTLINE_FRAGMENT)},
-        {&outlineTransparent_, outlineTransparent_.Build("outline transparent", "#define TRANSPARENT",
-                                                         OUTLINE_VERTEX, OUTLINE_FRAGMENT)},
-        {&sky_, sky_.Build("sky", "", SKY_VERTEX, SKY_FRAGMENT)},
-        {&particles_, particles_.Build("particles", "", PARTICLE_VERTEX, PARTICLE_FRAGMENT)},
+    const auto fail = [&](const GlProgram& program) {
+        error = program.error();
+        return false;
     };
-    for (const auto& [program, ok] : builds) {
-        if (!ok) {
-            error = program->error();
-            return false;
+    for (unsigned variant = 0; variant < std::size(toon_); ++variant) {
+        const bool transparent = (variant & ToonVariant::TRANSPARENT) != 0;
+        const bool textured = (variant & ToonVariant::TEXTURED) != 0;
+        const bool fogged = (variant & ToonVariant::FOGGED) != 0;
+        const std::string name = std::string("toon") + (transparent ? " transparent" : " opaque") +
+                                 (textured ? " textured" : "") + (fogged ? " fogged" : "");
+        if (!toon_[variant].Build(name, VariantDefines(transparent, textured, fogged), TOON_VERTEX,
+                                  TOON_FRAGMENT)) {
+            return fail(toon_[variant]);
         }
+    }
+    for (unsigned variant = 0; variant < std::size(outline_); ++variant) {
+        const bool transparent = (variant & OutlineVariant::TRANSPARENT) != 0;
+        const bool fogged = (variant & OutlineVariant::FOGGED) != 0;
+        const std::string name =
+            std::string("outline") + (transparent ? " transparent" : "") + (fogged ? " fogged" : "");
+        if (!outline_[variant].Build(name, VariantDefines(transparent, false, fogged), OUTLINE_VERTEX,
+                                     OUTLINE_FRAGMENT)) {
+            return fail(outline_[variant]);
+        }
+    }
+    if (!sky_.Build("sky", "", SKY_VERTEX, SKY_FRAGMENT)) {
+        return fail(sky_);
+    }
+    if (!particles_.Build("particles", "", PARTICLE_VERTEX, PARTICLE_FRAGMENT)) {
+        return fail(particles_);
     }
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &skyArray_);
@@ -167,35 +222,50 @@ void SceneRenderer::DrawCamera(RenderModule& module, const Camera& camera, const
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     // The first camera paints the whole view; later ones draw over it and only reset depth.
+    const std::vector<RenderBatch> batches = module.BuildDrawList(camera);
+    CollectRuns(module, batches, camera, ambiance);
+    // The sky goes behind the opaque draws where nothing covers it, so the depth test spares shading the
+    // sky under the city. Where an outline is not fully opaque it must blend over the sky: then the sky
+    // comes first, as it always did.
+    bool skyPending = first && ambiance.hasSky;
+    const bool skyBehind = outlinesOpaque_;
     if (first) {
         const Color& background = camera.backgroundColor();
         glClearColor(background.r, background.g, background.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (ambiance.hasSky) {
-            DrawSky(camera, ambiance);
+        if (skyPending && !skyBehind) {
+            DrawSky(camera, ambiance, false);
+            skyPending = false;
         }
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
 
-    const std::vector<RenderBatch> batches = module.BuildDrawList(camera);
-    CollectRuns(module, batches);
     if (!runs_.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(InstanceData)),
                      instances_.data(), GL_STREAM_DRAW);
-        SetSceneUniforms(opaque_, camera, ambiance);
-        SetSceneUniforms(transparent_, camera, ambiance);
-        SetSceneUniforms(outline_, camera, ambiance);
-        SetSceneUniforms(outlineTransparent_, camera, ambiance);
+        for (const GlProgram& program : toon_) {
+            SetSceneUniforms(program, camera, ambiance);
+        }
+        for (const GlProgram& program : outline_) {
+            SetSceneUniforms(program, camera, ambiance);
+        }
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
         glActiveTexture(GL_TEXTURE0);
         for (const Run& run : runs_) {
+            if (skyPending && run.transparent) {
+                DrawSky(camera, ambiance, true);
+                skyPending = false;
+            }
             DrawRun(run);
         }
         glBindVertexArray(0);
+    }
+    if (skyPending) {
+        DrawSky(camera, ambiance, true);
     }
     DrawParticles(module, camera);
     glDisable(GL_CULL_FACE);
@@ -203,7 +273,7 @@ void SceneRenderer::DrawCamera(RenderModule& module, const Camera& camera, const
     glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::DrawSky(const Camera& camera, const ToonAmbiance& ambiance) {
+void SceneRenderer::DrawSky(const Camera& camera, const ToonAmbiance& ambiance, bool behindScene) {
     const Matrix4x4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
     sky_.Use();
     SetMatrix(sky_.Uniform("uInverseViewProjection"), viewProjection.Inverse());
@@ -211,7 +281,13 @@ void SceneRenderer::DrawSky(const Camera& camera, const ToonAmbiance& ambiance) 
     SetColor3(sky_.Uniform("uHorizonColor"), ambiance.horizonColor);
     glUniform1f(sky_.Uniform("uHorizonLength"), ambiance.horizonLength);
     glUniform1f(sky_.Uniform("uHorizonShift"), ambiance.horizonShift);
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane: behind the scene it passes only where the cleared depth is left.
+    if (behindScene) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -219,18 +295,24 @@ void SceneRenderer::DrawSky(const Camera& camera, const ToonAmbiance& ambiance) 
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
     ++stats_.drawCalls;
 }
 
-void SceneRenderer::CollectRuns(RenderModule& module, const std::vector<RenderBatch>& batches) {
+void SceneRenderer::CollectRuns(RenderModule& module, const std::vector<RenderBatch>& batches,
+                                const Camera& camera, const ToonAmbiance& ambiance) {
     instances_.clear();
     runs_.clear();
+    outlinesOpaque_ = true;
+    const GLuint white = textures_.Get(nullptr);
+    const Vector3 eye = camera.transform().position();
     std::vector<InstanceData> outlines;
     struct Pending {
         InstanceData data;
         GLuint texture = 0;
         bool mirrored = false;
         bool outlined = false;
+        bool fogged = false;
         float depth = 0;
     };
     // Opaque draws of one render queue gather across materials: the toon shader takes every material
@@ -240,17 +322,18 @@ void SceneRenderer::CollectRuns(RenderModule& module, const std::vector<RenderBa
         const GpuMesh* mesh = nullptr;
         GLuint texture = 0;
         bool mirrored = false;
+        bool fogged = false; // any member may be: the group is one call
         std::vector<Pending> members;
     };
     std::vector<Group> groups;
     std::map<std::tuple<const GpuMesh*, GLuint, bool>, size_t> groupOf;
     std::optional<int> groupQueue;
 
-    const auto append = [&](const GpuMesh* mesh, const Pending& p, bool transparent) {
+    const auto append = [&](const GpuMesh* mesh, const Pending& p, bool transparent, bool fogged) {
         // Transparent instances stay single, back to front, each with its own depth, outline and colour.
         const bool extend = !transparent && !runs_.empty() && runs_.back().mesh == mesh &&
                             runs_.back().texture == p.texture && runs_.back().mirrored == p.mirrored &&
-                            !runs_.back().transparent &&
+                            runs_.back().fogged == fogged && !runs_.back().transparent &&
                             runs_.back().first + runs_.back().count == instances_.size();
         if (!extend) {
             Run run;
@@ -258,6 +341,8 @@ void SceneRenderer::CollectRuns(RenderModule& module, const std::vector<RenderBa
             run.texture = p.texture;
             run.transparent = transparent;
             run.mirrored = p.mirrored;
+            run.textured = p.texture != white;
+            run.fogged = fogged;
             run.first = instances_.size();
             run.outlineFirst = outlines.size();
             runs_.push_back(run);
@@ -280,7 +365,7 @@ void SceneRenderer::CollectRuns(RenderModule& module, const std::vector<RenderBa
         });
         for (const Group& group : groups) {
             for (const Pending& p : group.members) {
-                append(group.mesh, p, false);
+                append(group.mesh, p, false, group.fogged);
             }
         }
         groups.clear();
@@ -317,16 +402,23 @@ void SceneRenderer::CollectRuns(RenderModule& module, const std::vector<RenderBa
             p.mirrored = IsMirrored(item.localToWorld);
             p.outlined = values.outlineThickness > 0 && p.data.outline[3] > 0;
             p.depth = item.depth;
+            const float reach = p.outlined ? values.outlineThickness * SHELL_REACH : 0.0f;
+            p.fogged = MayReceiveFog(item.renderer->bounds(), reach, eye, ambiance);
             if (batch.transparent) {
-                append(mesh, p, true);
+                append(mesh, p, true, p.fogged);
                 continue;
             }
+            outlinesOpaque_ = outlinesOpaque_ && (!p.outlined || p.data.outline[3] >= 1);
             const auto key = std::make_tuple(mesh, p.texture, p.mirrored);
             auto [found, fresh] = groupOf.try_emplace(key, groups.size());
             if (fresh) {
-                groups.push_back(
-                    Group{.mesh = mesh, .texture = p.texture, .mirrored = p.mirrored, .members = {}});
+                groups.push_back(Group{.mesh = mesh,
+                                       .texture = p.texture,
+                                       .mirrored = p.mirrored,
+                                       .fogged = false,
+                                       .members = {}});
             }
+            groups[found->second].fogged = groups[found->second].fogged || p.fogged;
             groups[found->second].members.push_back(p);
             groupQueue = batch.renderQueue;
         }
@@ -385,20 +477,25 @@ void SceneRenderer::DrawRun(const Run& run) {
         ++stats_.drawCalls;
     };
     stats_.instances += static_cast<int>(run.count);
+    const unsigned shading =
+        (run.textured ? ToonVariant::TEXTURED : 0u) | (run.fogged ? ToonVariant::FOGGED : 0u);
+    const GlProgram& colour = toon_[shading | (run.transparent ? ToonVariant::TRANSPARENT : 0u)];
+    const GlProgram& outline = outline_[(run.fogged ? OutlineVariant::FOGGED : 0u) |
+                                        (run.transparent ? OutlineVariant::TRANSPARENT : 0u)];
 
     if (!run.transparent) {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         glCullFace(GL_BACK);
         SetFrontFace(run.mirrored);
-        opaque_.Use();
+        colour.Use();
         draw(run.first, run.count);
         if (run.outlineCount > 0) {
             // The shell's back faces show only where they stick out past the object.
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glCullFace(GL_FRONT);
-            outline_.Use();
+            outline.Use();
             draw(run.outlineFirst, run.outlineCount);
             glDisable(GL_BLEND);
         }
@@ -412,7 +509,7 @@ void SceneRenderer::DrawRun(const Run& run) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    transparent_.Use();
+    colour.Use();
     draw(run.first, run.count);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glEnable(GL_BLEND);
@@ -420,11 +517,11 @@ void SceneRenderer::DrawRun(const Run& run) {
     glDepthMask(GL_FALSE);
     if (run.outlineCount > 0) {
         glCullFace(GL_FRONT);
-        outlineTransparent_.Use();
+        outline.Use();
         draw(run.outlineFirst, run.outlineCount);
         glCullFace(GL_BACK);
     }
-    transparent_.Use();
+    colour.Use();
     draw(run.first, run.count);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

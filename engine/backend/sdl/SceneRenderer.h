@@ -2,6 +2,7 @@
 
 #include "engine/backend/sdl/GlProgram.h"
 #include "engine/backend/sdl/GpuResources.h"
+#include "engine/math/Bounds.h"
 #include "engine/math/Vector3.h"
 
 #include <string>
@@ -20,6 +21,11 @@ struct RenderStats {
     int instances = 0;
     int particles = 0;
 };
+
+/// Whether any point of `box`, grown by `reach` on every side, may lie in the ambiance's distance fog
+/// (seen from `eye`) or its height fog; false when there is no fog. A draw for which this is false
+/// everywhere is shaded without the fog, which would add nothing to it.
+bool MayReceiveFog(const Bounds& box, float reach, const Vector3& eye, const ToonAmbiance& ambiance);
 
 /// Draws the render model with the toon shader: every enabled camera in order (the first clears to its
 /// background or the ambiance's sky), opaque then transparent draws as the draw list orders them, each
@@ -47,17 +53,17 @@ private:
     struct Run;
 
     void DrawCamera(RenderModule& module, const Camera& camera, const ToonAmbiance& ambiance, bool first);
-    void DrawSky(const Camera& camera, const ToonAmbiance& ambiance);
-    void CollectRuns(RenderModule& module, const std::vector<RenderBatch>& batches);
+    void DrawSky(const Camera& camera, const ToonAmbiance& ambiance, bool behindScene);
+    void CollectRuns(RenderModule& module, const std::vector<RenderBatch>& batches, const Camera& camera,
+                     const ToonAmbiance& ambiance);
     void SetSceneUniforms(const GlProgram& program, const Camera& camera, const ToonAmbiance& ambiance);
     void BindInstances(size_t firstInstance) const;
     void DrawRun(const Run& run);
     void DrawParticles(RenderModule& module, const Camera& camera);
 
-    GlProgram opaque_;
-    GlProgram transparent_;
-    GlProgram outline_;
-    GlProgram outlineTransparent_;
+    // Variants by the bits of ToonVariant (transparent, textured, fogged) and OutlineVariant.
+    GlProgram toon_[8];
+    GlProgram outline_[4];
     GlProgram sky_;
     GlProgram particles_;
     GLuint instanceBuffer_ = 0;
@@ -69,6 +75,9 @@ private:
     TextureCache textures_;
     std::vector<InstanceData> instances_;
     std::vector<Run> runs_;
+    // Every outlined opaque instance of the last CollectRuns is fully opaque, so the sky may be drawn
+    // after the opaque draws without showing through any outline.
+    bool outlinesOpaque_ = true;
     std::vector<float> particleData_;
     RenderStats stats_;
 };

@@ -83,6 +83,7 @@ float Band(float edge, float x) {
     return smoothstep(edge - w, edge + w, x);
 }
 
+// Drawn without FOG only when no fragment of the draw lies inside either fog, where this is zero.
 float Fog(vec3 world) {
     float distanceFog = clamp((length(uCameraPosition - world) - uLinearFog.x) / max(uLinearFog.y, 1e-3), 0.0, 1.0);
     float heightFog = clamp((uVerticalFog.x - world.y) / max(uVerticalFog.y, 1e-3), 0.0, 1.0);
@@ -93,8 +94,13 @@ float Fog(vec3 world) {
 void main() {
     vec3 n = normalize(vNormal);
     vec3 toEye = normalize(uCameraPosition - vWorld);
+#ifdef TEXTURED
     vec4 texel = texture(uTexture, vUV);
     vec4 albedo = vec4(ToLinear(texel.rgb), texel.a) * vColor;
+#else
+    // The plain white texture: its texel is exactly one, so sampling and converting it changes nothing.
+    vec4 albedo = vColor;
+#endif
 
     // Three bands of key light: shadow, half and full; the shadow band takes the ambiance's colour.
     float ndl = dot(n, uLightDirection);
@@ -110,7 +116,9 @@ void main() {
 
     rgb = mix(rgb, vPulse.rgb, clamp(vPulse.a, 0.0, 1.0));
     rgb = mix(rgb, vMask.rgb, clamp(vMask.a, 0.0, 1.0));
+#ifdef FOG
     rgb = mix(rgb, uFogColor.rgb, Fog(vWorld));
+#endif
 #ifdef TRANSPARENT
     fragColor = vec4(ToSrgb(rgb), clamp(albedo.a * vParams.y, 0.0, 1.0));
 #else
@@ -134,6 +142,9 @@ uniform mat4 uViewProjection;
 out vec3 vWorld;
 flat out vec4 vColor;
 
+vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+vec3 ToSrgb(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
+
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     mat3 m = mat3(model);
@@ -146,10 +157,16 @@ void main() {
     vec4 world = model * vec4(aPosition, 1.0);
     world.xyz += offset * iParams.z;
     vWorld = world.xyz;
-#ifdef TRANSPARENT
-    vColor = vec4(iOutline.rgb, iOutline.a * iParams.y);
+    // The colour is flat: converted once here rather than for every fragment. Without fog it is final.
+#ifdef FOG
+    vec3 rgb = ToLinear(iOutline.rgb);
 #else
-    vColor = iOutline;
+    vec3 rgb = ToSrgb(ToLinear(iOutline.rgb));
+#endif
+#ifdef TRANSPARENT
+    vColor = vec4(rgb, iOutline.a * iParams.y);
+#else
+    vColor = vec4(rgb, iOutline.a);
 #endif
     gl_Position = uViewProjection * world;
 }
@@ -166,15 +183,18 @@ uniform vec3 uVerticalFog;
 
 out vec4 fragColor;
 
-vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 vec3 ToSrgb(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
 
 void main() {
+#ifdef FOG
     float distanceFog = clamp((length(uCameraPosition - vWorld) - uLinearFog.x) / max(uLinearFog.y, 1e-3), 0.0, 1.0);
     float heightFog = clamp((uVerticalFog.x - vWorld.y) / max(uVerticalFog.y, 1e-3), 0.0, 1.0);
     float fog = max(pow(distanceFog, max(uLinearFog.z, 0.01)), pow(heightFog, max(uVerticalFog.z, 0.01))) * uFogColor.a;
-    vec3 rgb = mix(ToLinear(vColor.rgb), uFogColor.rgb, fog);
+    vec3 rgb = mix(vColor.rgb, uFogColor.rgb, fog);
     fragColor = vec4(ToSrgb(rgb), clamp(vColor.a, 0.0, 1.0));
+#else
+    fragColor = vec4(vColor.rgb, clamp(vColor.a, 0.0, 1.0));
+#endif
 }
 )";
 

@@ -8,9 +8,12 @@ namespace engine::ShaderSource {
 /// MeshAttribute slots, per-instance attributes after them (model matrix, tint, mask, pulse, outline,
 /// and exposure / alpha / outline thickness).
 extern const char* const TOON_VERTEX;
-/// The toon colour pass; `#define TRANSPARENT` gives the blended variant.
+/// The toon colour pass; `#define TRANSPARENT` gives the blended variant, `#define TEXTURED` samples
+/// the material's texture (without it the texture is the plain white one), `#define FOG` applies the
+/// distance and height fog (without it the draw lies outside both).
 extern const char* const TOON_FRAGMENT;
-/// The outline pass: back faces of the mesh pushed out along its shell directions.
+/// The outline pass: back faces of the mesh pushed out along its shell directions; `TRANSPARENT` and
+/// `FOG` as for the toon pass.
 extern const char* const OUTLINE_VERTEX;
 extern const char* const OUTLINE_FRAGMENT;
 /// The sky behind the scene: a full-screen triangle blending horizon to sky by the view ray's height.
