@@ -312,20 +312,23 @@ out vec4 fragColor;
 
 const float TAU = 6.28318530718;
 
+// One variant per kind of quad (GLYPH, SPRITE, else the rounded rectangle) and WEDGE for radial fills:
+// a software renderer runs every branch of a shader for every fragment, so each draw carries only its
+// own (vShape.w names the kind too).
 void main() {
     vec4 color = vColor;
-    int mode = int(vShape.w + 0.5);
-    if (mode == 2) {
-        color.a *= texture(uTexture, vUV).r;
-    } else if (mode == 1) {
-        color *= texture(uTexture, vUV);
-    } else {
-        vec2 halfSize = vShape.xy;
-        float radius = vShape.z;
-        vec2 q = abs(vLocal) - (halfSize - vec2(radius));
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
-        color.a *= clamp(0.5 - d, 0.0, 1.0);
-    }
+#if defined(GLYPH)
+    color.a *= texture(uTexture, vUV).r;
+#elif defined(SPRITE)
+    color *= texture(uTexture, vUV);
+#else
+    vec2 halfSize = vShape.xy;
+    float radius = vShape.z;
+    vec2 q = abs(vLocal) - (halfSize - vec2(radius));
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+    color.a *= clamp(0.5 - d, 0.0, 1.0);
+#endif
+#ifdef WEDGE
     if (vFill.w != 0.0) {
         vec2 p = vLocal / max(vShape.xy * 2.0, vec2(1e-3)) + 0.5 - vFill.xy;
         float angle = atan(p.y, p.x);
@@ -334,6 +337,7 @@ void main() {
             discard;
         }
     }
+#endif
     if (color.a <= 0.002) {
         discard;
     }

@@ -22,7 +22,8 @@ extern const char* const SKY_FRAGMENT;
 /// Particles: camera-facing quads, a soft disc or the material's texture.
 extern const char* const PARTICLE_VERTEX;
 extern const char* const PARTICLE_FRAGMENT;
-/// The interface: rounded rectangles, sprites, glyphs and radial fills in screen pixels.
+/// The interface: rounded rectangles, sprites (`#define SPRITE`), glyphs (`#define GLYPH`) and radial
+/// fills (`#define WEDGE`) in screen pixels.
 extern const char* const UI_VERTEX;
 extern const char* const UI_FRAGMENT;
 

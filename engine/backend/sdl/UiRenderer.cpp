@@ -23,9 +23,10 @@ struct UiRenderer::Vertex {
     float fill[4];  ///< radial wedge: centre (0..1), start angle, signed sweep
 };
 
-/// Consecutive quads drawn with one texture and one clip.
+/// Consecutive quads drawn with one texture, one clip and one shader variant.
 struct UiRenderer::Command {
     GLuint texture = 0;
+    int variant = 0; ///< mode * 2 + (1 with a radial wedge)
     bool clipped = false;
     Rect clip;
     size_t firstIndex = 0;
@@ -98,9 +99,17 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::Init(const std::string& fontPath, std::string& error) {
-    if (!program_.Build("interface", "", ShaderSource::UI_VERTEX, ShaderSource::UI_FRAGMENT)) {
-        error = program_.error();
-        return false;
+    for (int variant = 0; variant < static_cast<int>(std::size(programs_)); ++variant) {
+        const int mode = variant / 2;
+        std::string defines = mode == MODE_GLYPH    ? "#define GLYPH\n"
+                              : mode == MODE_SPRITE ? "#define SPRITE\n"
+                                                    : "";
+        defines += (variant & 1) != 0 ? "#define WEDGE\n" : "";
+        if (!programs_[variant].Build("interface", defines, ShaderSource::UI_VERTEX,
+                                      ShaderSource::UI_FRAGMENT)) {
+            error = programs_[variant].error();
+            return false;
+        }
     }
     glGenVertexArrays(1, &vertexArray_);
     glGenBuffers(1, &vertexBuffer_);
@@ -165,9 +174,11 @@ void UiRenderer::Draw(const std::vector<UiDrawItem>& items, int width, int heigh
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.Use();
-    glUniform2f(program_.Uniform("uScreenSize"), static_cast<float>(width), static_cast<float>(height));
-    glUniform1i(program_.Uniform("uTexture"), 0);
+    for (const GlProgram& program : programs_) {
+        program.Use();
+        glUniform2f(program.Uniform("uScreenSize"), static_cast<float>(width), static_cast<float>(height));
+        glUniform1i(program.Uniform("uTexture"), 0);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
@@ -186,6 +197,7 @@ void UiRenderer::Draw(const std::vector<UiDrawItem>& items, int width, int heigh
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
+        programs_[command.variant].Use();
         glBindTexture(GL_TEXTURE_2D, command.texture);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(command.firstIndex * sizeof(uint32_t)));
@@ -265,11 +277,14 @@ void UiRenderer::AddQuad(const Rect& rect, float u0, float v0, float u1, float v
     if (texture == 0) {
         texture = whiteTexture_;
     }
+    const int variant = shape.mode * 2 + (shape.fill[3] != 0 ? 1 : 0);
     const bool sameClip = !commands_.empty() && commands_.back().clipped == item.clipped &&
                           (!item.clipped || commands_.back().clip == item.clipRect);
-    if (commands_.empty() || commands_.back().texture != texture || !sameClip) {
+    if (commands_.empty() || commands_.back().texture != texture || commands_.back().variant != variant ||
+        !sameClip) {
         Command command;
         command.texture = texture;
+        command.variant = variant;
         command.clipped = item.clipped;
         command.clip = item.clipRect;
         command.firstIndex = indices_.size();

@@ -47,7 +47,8 @@ private:
     void AddQuad(const Rect& rect, float u0, float v0, float u1, float v1, const Color& color,
                  const QuadShape& shape, GLuint texture, const UiDrawItem& item);
 
-    GlProgram program_;
+    // By kind of quad (mode) and radial wedge: index mode * 2 + wedge.
+    GlProgram programs_[6];
     GLuint vertexArray_ = 0;
     GLuint vertexBuffer_ = 0;
     GLuint indexBuffer_ = 0;
