@@ -50,15 +50,20 @@ void RewardedManager::Start() {
 }
 
 void RewardedManager::ConnectBuffs() {
-    // The buffs sit below the offers: this side makes the connection, bound to the BuffManager.
+    // The buffs sit below the offers: this side makes the connection, bound to the BuffManager, and hands
+    // it the claim's duration as the claim starts (the BuffManager knows no offer).
     if (BuffManager* buffs = BuffManager::instance.Get()) {
-        const auto connect = [buffs](RewardedBuffButton* button,
-                                     void (BuffManager::*handler)(RewardedBuffButton*)) {
+        const auto connect = [buffs](RewardedBuffButton* button, void (BuffManager::*handler)(float)) {
             if (button != nullptr) {
-                button->BuffClaimedEvent.Subscribe(buffs, handler);
+                button->BuffClaimedEvent.Subscribe(buffs, [buffs, handler](RewardedBuffButton* claimed) {
+                    (buffs->*handler)(claimed->buffDuration);
+                });
             }
         };
-        connect(addCarBuffButton.Get(), &BuffManager::OnCarPartClaimed);
+        if (RewardedBuffButton* addCar = addCarBuffButton.Get()) {
+            addCar->BuffClaimedEvent.Subscribe(buffs,
+                                               [buffs](RewardedBuffButton*) { buffs->OnCarPartClaimed(); });
+        }
         connect(damageBuffButton.Get(), &BuffManager::OnDamageClaimed);
         connect(incomeBuffButton.Get(), &BuffManager::OnIncomeClaimed);
         connect(massBuffButton.Get(), &BuffManager::OnMassClaimed);
