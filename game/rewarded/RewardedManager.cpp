@@ -4,7 +4,6 @@
 #include "game/economy/BuffManager.h"
 #include "game/rewarded/RemoteSeconds.h"
 #include "game/rewarded/RewardedBuffButton.h"
-#include "game/services/FirebaseManager.h"
 #include "game/services/RemoteConstants.h"
 #include "game/toolkit/PelkoCollectionExtensions.h"
 #include "game/tutorial/TutorialManager.h"
@@ -26,16 +25,11 @@ void RewardedManager::Awake() {
         }
     }
     tempList_.reserve(10);
-    recurringAppearDelay = DefaultOfferSeconds(RemoteConstants::RW_BUFF_APPEAR_DELAY, 60);
-    const engine::Ref<RewardedManager> self(this);
-    FirebaseManager::RegisterRemoteFetchHandler(
-        [self](FirebaseManager&) {
-            if (RewardedManager* manager = self.Get()) {
-                manager->recurringAppearDelay =
-                    RemoteOfferSeconds(RemoteConstants::RW_BUFF_APPEAR_DELAY, manager->log_);
-            }
-        },
-        this);
+    ReadOfferSecondsNowAndFetched(this, &RewardedManager::ReadAppearDelay);
+}
+
+void RewardedManager::ReadAppearDelay(bool remote) {
+    recurringAppearDelay = OfferSeconds(remote, RemoteConstants::RW_BUFF_APPEAR_DELAY, 60, log_);
 }
 
 void RewardedManager::Start() {
