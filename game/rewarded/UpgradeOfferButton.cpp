@@ -50,24 +50,12 @@ void UpgradeOfferButton::ShowOffer(bool shown) {
 // --- Claiming ---
 
 void UpgradeOfferButton::OnTap() {
-    if (!IsShown() || pending_) {
+    if (!IsShown()) {
         return;
     }
-    pending_ = true;
-    const engine::Ref<UpgradeOfferButton> self(this);
-    ClaimWithTicketOrAd(
-        std::string(kind_.placementPrefix) + adPlacement, AD_FAILED_TOAST,
-        [self] {
-            if (UpgradeOfferButton* button = self.Get()) {
-                button->pending_ = false;
-                button->RewardedClaimed();
-            }
-        },
-        [self] {
-            if (UpgradeOfferButton* button = self.Get()) {
-                button->pending_ = false; // the offer stays as it was
-            }
-        });
+    ClaimOnceWithTicketOrAd(this, &UpgradeOfferButton::pending_,
+                            std::string(kind_.placementPrefix) + adPlacement, AD_FAILED_TOAST,
+                            &UpgradeOfferButton::RewardedClaimed);
 }
 
 } // namespace game
