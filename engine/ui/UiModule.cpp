@@ -8,7 +8,6 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
-#include <optional>
 #include <tuple>
 
 namespace engine {
@@ -76,10 +75,63 @@ WalkState StateAbove(const SceneObject& object) {
     return state;
 }
 
-/// `parent` is the resolved rectangle of the object's parent when that parent has a RectTransform, so each
-/// level's rectangle is computed once from the one above.
-void Visit(SceneObject& object, const Canvas& sortingCanvas, WalkState state, bool isStart,
-           const RectTransform::Resolved* parent, std::vector<UiElement>& out) {
+/// Keeps every enabled graphic met, for drawing.
+struct DrawSink {
+    std::vector<UiElement>& out;
+
+    void Take(SceneObject& object, RectTransform& rect, const Canvas& sortingCanvas, const WalkState& state,
+              const Mask* mask) {
+        bool any = false;
+        Rect screen;
+        for (const auto& component : object.components()) {
+            if ((component->kinds() & Graphic::COMPONENT_KIND) == 0 || !component->enabled()) {
+                continue;
+            }
+            if (!any) {
+                screen = rect.ScreenRect();
+                any = true;
+            }
+            auto* graphic = static_cast<Graphic*>(component.get());
+            out.push_back(UiElement{graphic, &rect, &sortingCanvas, screen, state.groups.alpha,
+                                    state.groups.interactable, state.groups.blocksRaycasts, state.clipped,
+                                    state.clipRect, mask == nullptr || mask->showMaskGraphic});
+        }
+    }
+};
+
+/// Keeps only the graphics that catch a pointer at one point, bottom first. An element that catches nothing
+/// (a graphic that is no raycast target, such as a flying icon) costs no rectangle.
+struct HitSink {
+    Vector2 point;
+    std::vector<Graphic*>& out;
+
+    void Take(SceneObject& object, RectTransform& rect, const Canvas& /*sortingCanvas*/,
+              const WalkState& state, const Mask* /*mask*/) {
+        if (!state.groups.blocksRaycasts || (state.clipped && !state.clipRect.Contains(point))) {
+            return;
+        }
+        int inside = -1; // not yet known
+        for (const auto& component : object.components()) {
+            if ((component->kinds() & Graphic::COMPONENT_KIND) == 0 || !component->enabled()) {
+                continue;
+            }
+            auto* graphic = static_cast<Graphic*>(component.get());
+            if (!graphic->raycastTarget) {
+                continue;
+            }
+            if (inside < 0) {
+                inside = rect.ScreenRect().Contains(point) ? 1 : 0;
+            }
+            if (inside == 0) {
+                return;
+            }
+            out.push_back(graphic);
+        }
+    }
+};
+
+template <class Sink>
+void Visit(SceneObject& object, const Canvas& sortingCanvas, WalkState state, bool isStart, Sink& sink) {
     if (!object.activeInHierarchy()) {
         return;
     }
@@ -91,23 +143,11 @@ void Visit(SceneObject& object, const Canvas& sortingCanvas, WalkState state, bo
         }
     }
     state.groups = CanvasGroup::Apply(object, state.groups);
-    RectTransform::Resolved resolved;
-    const RectTransform::Resolved* own = nullptr;
     if (auto* rect = object.GetComponent<RectTransform>()) {
-        resolved = rect->ResolveUnder(parent);
-        own = &resolved;
-        const Rect screen = RectTransform::ScreenRectOf(resolved);
         const Mask* mask = EnabledComponent<Mask>(object);
-        for (const auto& component : object.components()) {
-            if ((component->kinds() & Graphic::COMPONENT_KIND) == 0 || !component->enabled()) {
-                continue;
-            }
-            auto* graphic = static_cast<Graphic*>(component.get());
-            out.push_back(UiElement{graphic, rect, &sortingCanvas, screen, state.groups.alpha,
-                                    state.groups.interactable, state.groups.blocksRaycasts, state.clipped,
-                                    state.clipRect, mask == nullptr || mask->showMaskGraphic});
-        }
+        sink.Take(object, *rect, sortingCanvas, state, mask);
         if (mask != nullptr) {
+            const Rect screen = rect->ScreenRect();
             state.clipRect = state.clipped ? IntersectRects(state.clipRect, screen) : screen;
             state.clipped = true;
         }
@@ -116,20 +156,8 @@ void Visit(SceneObject& object, const Canvas& sortingCanvas, WalkState state, bo
     // run only after the walk has finished.
     const std::vector<Transform*>& children = object.transform().children();
     for (size_t i = 0; i < children.size(); ++i) {
-        Visit(children[i]->sceneObject(), sortingCanvas, state, false, own, out);
+        Visit(children[i]->sceneObject(), sortingCanvas, state, false, sink);
     }
-}
-
-/// The resolved rectangle of the parent of a canvas' object, when that parent has one.
-std::optional<RectTransform::Resolved> ResolvedAbove(const SceneObject& object) {
-    const Transform* parent = object.transform().parent();
-    if (parent == nullptr) {
-        return std::nullopt;
-    }
-    if (const auto* rect = parent->sceneObject().GetComponent<RectTransform>()) {
-        return rect->Resolve();
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -221,41 +249,31 @@ void UiModule::UpdateLayouts() {
 std::vector<UiElement> UiModule::CollectElements() {
     UpdateLayouts();
     std::vector<UiElement> out;
+    DrawSink sink{out};
     for (Canvas* canvas : SortedCanvases()) {
-        const std::optional<RectTransform::Resolved> above = ResolvedAbove(canvas->sceneObject());
-        Visit(canvas->sceneObject(), *canvas, StateAbove(canvas->sceneObject()), true,
-              above ? &*above : nullptr, out);
+        Visit(canvas->sceneObject(), *canvas, StateAbove(canvas->sceneObject()), true, sink);
     }
     return out;
 }
 
-namespace {
-
-bool CatchesPointer(const UiElement& element, const Vector2& point) {
-    return element.graphic->raycastTarget && element.blocksRaycasts && element.screenRect.Contains(point) &&
-           (!element.clipped || element.clipRect.Contains(point));
+std::vector<Graphic*> UiModule::HitsBottomFirst(const Vector2& screenPoint) {
+    UpdateLayouts();
+    std::vector<Graphic*> out;
+    HitSink sink{screenPoint, out};
+    for (Canvas* canvas : SortedCanvases()) {
+        Visit(canvas->sceneObject(), *canvas, StateAbove(canvas->sceneObject()), true, sink);
+    }
+    return out;
 }
 
-} // namespace
-
 Graphic* UiModule::Raycast(const Vector2& screenPoint) {
-    const std::vector<UiElement> elements = CollectElements();
-    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-        if (CatchesPointer(*it, screenPoint)) {
-            return it->graphic;
-        }
-    }
-    return nullptr;
+    const std::vector<Graphic*> hits = HitsBottomFirst(screenPoint);
+    return hits.empty() ? nullptr : hits.back();
 }
 
 std::vector<Graphic*> UiModule::RaycastAll(const Vector2& screenPoint) {
-    std::vector<Graphic*> out;
-    const std::vector<UiElement> elements = CollectElements();
-    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-        if (CatchesPointer(*it, screenPoint)) {
-            out.push_back(it->graphic);
-        }
-    }
+    std::vector<Graphic*> out = HitsBottomFirst(screenPoint);
+    std::reverse(out.begin(), out.end());
     return out;
 }
 
