@@ -135,17 +135,37 @@ void Visit(SceneObject& object, const Canvas& sortingCanvas, WalkState state, bo
     if (!object.activeInHierarchy()) {
         return;
     }
-    if (!isStart) {
-        if (const auto* nested = object.GetComponent<Canvas>()) {
-            if (!nested->enabled() || nested->overrideSorting) {
-                return; // hidden, or drawn in its own turn
-            }
+    // One pass over the components finds what the walk needs of the object: its first canvas, its
+    // rectangle, its first enabled mask, and whether it has any group or graphic to look at again.
+    const Canvas* nested = nullptr;
+    RectTransform* rect = nullptr;
+    const Mask* mask = nullptr;
+    bool hasGroup = false;
+    bool hasGraphic = false;
+    for (const auto& component : object.components()) {
+        const uint32_t kinds = component->kinds();
+        if ((kinds & Canvas::COMPONENT_KIND) != 0 && nested == nullptr) {
+            nested = static_cast<const Canvas*>(component.get());
         }
+        if ((kinds & RectTransform::COMPONENT_KIND) != 0 && rect == nullptr) {
+            rect = static_cast<RectTransform*>(component.get());
+        }
+        if ((kinds & Mask::COMPONENT_KIND) != 0 && mask == nullptr && component->enabled()) {
+            mask = static_cast<const Mask*>(component.get());
+        }
+        hasGroup = hasGroup || (kinds & CanvasGroup::COMPONENT_KIND) != 0;
+        hasGraphic = hasGraphic || (kinds & Graphic::COMPONENT_KIND) != 0;
     }
-    state.groups = CanvasGroup::Apply(object, state.groups);
-    if (auto* rect = object.GetComponent<RectTransform>()) {
-        const Mask* mask = EnabledComponent<Mask>(object);
-        sink.Take(object, *rect, sortingCanvas, state, mask);
+    if (!isStart && nested != nullptr && (!nested->enabled() || nested->overrideSorting)) {
+        return; // hidden, or drawn in its own turn
+    }
+    if (hasGroup) {
+        state.groups = CanvasGroup::Apply(object, state.groups);
+    }
+    if (rect != nullptr) {
+        if (hasGraphic) {
+            sink.Take(object, *rect, sortingCanvas, state, mask);
+        }
         if (mask != nullptr) {
             const Rect screen = rect->ScreenRect();
             state.clipRect = state.clipped ? IntersectRects(state.clipRect, screen) : screen;
