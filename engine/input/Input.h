@@ -42,8 +42,6 @@ struct Touch {
     bool valid = false;
     /// It went down on an interface element (which then took the press, or blocked it).
     bool pressedOnUI = false;
-    /// An interface element is under it in this frame.
-    bool overUI = false;
 
     /// Down this frame or still held: not ended, not cancelled.
     bool isActive() const { return valid && phase != TouchPhase::Ended && phase != TouchPhase::Canceled; }
@@ -68,8 +66,10 @@ Touch FindTouch(int fingerId);
 /// Every touch of this frame, valid until the next frame starts.
 const std::vector<Touch>& touches();
 /// True while an interface element is under the finger (for the mouse also while no button is held).
-/// A touch pressed on the interface should not drive the game; listen to the pointer events of a
-/// full-screen element behind the interface to tell play-area touches apart.
+/// For a finger the interface is asked at the first call in a frame, and that answer holds for the rest
+/// of the frame; the mouse without a button is asked at each call. A touch pressed on the interface
+/// should not drive the game; listen to the pointer events of a full-screen element behind the
+/// interface to tell play-area touches apart.
 bool IsPointerOverUI(int fingerId);
 
 // --- Keyboard and mouse ---

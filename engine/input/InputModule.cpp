@@ -83,6 +83,7 @@ void InputModule::PreFrame() {
     }
     down_.fill(false);
     up_.fill(false);
+    overUI_.clear();
 
     // Careful: handlers called while applying may inject again, which appends to queue_; the events of
     // this frame are moved out first, and those that must wait go back in front of the new ones.
@@ -123,10 +124,6 @@ void InputModule::PreFrame() {
     }
     waiting.insert(waiting.end(), queue_.begin(), queue_.end());
     queue_ = std::move(waiting);
-
-    for (Touch& touch : touches_) {
-        touch.overUI = HitObject(touch.position) != nullptr;
-    }
 }
 
 const Touch* InputModule::FindTouch(int fingerId) const {
@@ -140,7 +137,16 @@ const Touch* InputModule::FindTouch(int fingerId) const {
 
 bool InputModule::IsPointerOverUI(int fingerId) const {
     if (const Touch* touch = FindTouch(fingerId)) {
-        return touch->overUI;
+        // Asked on demand: a held finger would otherwise cost a walk over the whole interface every frame
+        // for an answer hardly anyone reads. Kept for the frame, so every reader of the frame agrees.
+        for (const auto& [id, over] : overUI_) {
+            if (id == fingerId) {
+                return over;
+            }
+        }
+        const bool over = HitObject(touch->position) != nullptr;
+        overUI_.emplace_back(fingerId, over);
+        return over;
     }
     // The mouse points somewhere even with no button held.
     return fingerId == Input::MOUSE_FINGER_ID && HitObject(mousePosition_) != nullptr;
@@ -173,8 +179,7 @@ bool InputModule::ApplyTouch(const InputEvent& event, FrameChanges& changes) {
     }
 
     if (event.phase == TouchPhase::Began && touch == nullptr) {
-        touches_.push_back(
-            Touch{id, event.position, {}, event.position, TouchPhase::Began, true, false, false});
+        touches_.push_back(Touch{id, event.position, {}, event.position, TouchPhase::Began, true, false});
         changes.changedFingers.push_back(id);
         // Handlers only queue input, so the new touch stays where it is while they run.
         PressDown(touches_.back());
@@ -242,7 +247,6 @@ void InputModule::LoseFocus() {
 void InputModule::PressDown(Touch& touch) {
     SceneObject* hit = HitObject(touch.position);
     touch.pressedOnUI = hit != nullptr;
-    touch.overUI = hit != nullptr;
     PointerEventData data{touch.fingerId, touch.position, touch.position, hit, nullptr};
     SceneObject* target = FindHandlerObject<IPointerDownHandler>(hit);
     if (target != nullptr) {

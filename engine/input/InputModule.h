@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -26,7 +27,8 @@ struct InputEvent {
 /// of the previous frame, applies the queued events in order, and routes each finger's press and
 /// release to the interface: the topmost element under the finger takes the press for the first
 /// object up its parents with a pointer-down handler (or a click handler), that object hears the
-/// release, and a release over the same object is a click.
+/// release, and a release over the same object is a click. The interface is searched only for a
+/// press, a release and an IsPointerOverUI question, never for a finger merely held.
 class InputModule : public EngineModule {
 public:
     /// The module of the current context, created on first use.
@@ -74,6 +76,8 @@ private:
     std::vector<InputEvent> queue_;
     std::vector<Touch> touches_;
     std::vector<Press> presses_;
+    /// The fingers asked about in IsPointerOverUI this frame, with the answers.
+    mutable std::vector<std::pair<int, bool>> overUI_;
     std::array<bool, static_cast<size_t>(Key::Count)> held_{};
     std::array<bool, static_cast<size_t>(Key::Count)> down_{};
     std::array<bool, static_cast<size_t>(Key::Count)> up_{};

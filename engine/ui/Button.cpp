@@ -5,7 +5,19 @@
 namespace engine {
 
 bool Button::IsInteractable() const {
-    return interactable && isActiveAndEnabled() && CanvasGroup::At(sceneObject()).interactable;
+    return interactable && isActiveAndEnabled() && GroupsInteractable();
+}
+
+bool Button::GroupsInteractable() const {
+    // Every button asks this each frame for its tint, and the answer walks every object above it.
+    const uint64_t version = CanvasGroup::interactionVersion();
+    const uint32_t placed = transform().worldVersion();
+    if (groupsVersion_ != version || groupsTransformVersion_ != placed) {
+        groupsInteractable_ = CanvasGroup::At(sceneObject()).interactable;
+        groupsVersion_ = version;
+        groupsTransformVersion_ = placed;
+    }
+    return groupsInteractable_;
 }
 
 Button::State Button::state() const {

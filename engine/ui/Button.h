@@ -51,9 +51,14 @@ protected:
 
 private:
     void ApplyTint();
+    /// What the canvas groups above say, kept until a group changes or the button moves in the hierarchy.
+    bool GroupsInteractable() const;
 
     bool pressed_ = false;
     int pressingFinger_ = 0;
+    mutable bool groupsInteractable_ = true;
+    mutable uint64_t groupsVersion_ = 0; // 0: not asked yet
+    mutable uint32_t groupsTransformVersion_ = 0;
 };
 
 } // namespace engine

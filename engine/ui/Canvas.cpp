@@ -21,7 +21,14 @@ Canvas* ParentCanvas(const Component& from) {
     return nullptr;
 }
 
+/// Bumped by every canvas made or destroyed; one counter for every context, so a value is never reused.
+uint64_t canvasHierarchyVersion = 0;
+
 } // namespace
+
+uint64_t Canvas::hierarchyVersion() {
+    return canvasHierarchyVersion;
+}
 
 bool Canvas::isRootCanvas() const {
     return ParentCanvas(*this) == nullptr;
@@ -54,6 +61,16 @@ float Canvas::ScaleFactorOf(const Canvas& canvas) {
         return std::exp2((1 - match) * std::log2(widthRatio) + match * std::log2(heightRatio));
     }
     return root.scaleFactor > 0 ? root.scaleFactor : 1.0f;
+}
+
+// Made and destroyed rather than woken and destroyed: a canvas added to an inactive object is found by
+// the rectangles below it before it wakes.
+Canvas::Canvas() {
+    ++canvasHierarchyVersion;
+}
+
+Canvas::~Canvas() {
+    ++canvasHierarchyVersion;
 }
 
 void Canvas::Awake() {

@@ -17,6 +17,9 @@ public:
     using KindRoot = Canvas;
     static constexpr uint32_t COMPONENT_KIND = ComponentKind::CANVAS;
 
+    Canvas();
+    ~Canvas() override;
+
     // --- Sorting ---
     int sortingOrder = 0;
     /// For a nested canvas: sort by its own `sortingOrder` instead of drawing inline with its parent.
@@ -44,6 +47,9 @@ public:
 
     /// Order of first enabling, the tie-break between canvases of equal sorting order (later on top).
     uint64_t registrationSerial() const { return serial_; }
+    /// A number that changes whenever a canvas is made or destroyed (which may change which canvases are
+    /// root ones), so that layouts derived from it can tell they are stale.
+    static uint64_t hierarchyVersion();
 
 protected:
     void Awake() override;

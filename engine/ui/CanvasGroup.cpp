@@ -5,6 +5,49 @@
 
 namespace engine {
 
+namespace {
+
+/// One counter for every context, so a value is never reused.
+uint64_t interactionCounter = 1;
+
+} // namespace
+
+CanvasGroup::CanvasGroup() {
+    ++interactionCounter;
+}
+
+CanvasGroup::~CanvasGroup() {
+    ++interactionCounter;
+}
+
+uint64_t CanvasGroup::interactionVersion() {
+    return interactionCounter;
+}
+
+void CanvasGroup::SetIgnoreParentGroups(bool value) {
+    if (ignoreParentGroups_ != value) {
+        ignoreParentGroups_ = value;
+        ++interactionCounter;
+    }
+}
+
+void CanvasGroup::SetInteractable(bool value) {
+    if (interactable_ != value) {
+        interactable_ = value;
+        ++interactionCounter;
+    }
+}
+
+// A group's enabled switch matters only while its object is active, and going inactive or active again
+// passes through these, so a change made while inactive is seen at the next activation.
+void CanvasGroup::OnEnable() {
+    ++interactionCounter;
+}
+
+void CanvasGroup::OnDisable() {
+    ++interactionCounter;
+}
+
 void CanvasGroup::SetAlpha(float value) {
     alpha_ = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
 }
@@ -22,7 +65,7 @@ CanvasGroup::Inherited CanvasGroup::Apply(const SceneObject& object, Inherited a
             continue;
         }
         const auto* group = static_cast<const CanvasGroup*>(component.get());
-        if (group->ignoreParentGroups) {
+        if (group->ignoreParentGroups_) {
             result = Inherited{};
         }
         result.alpha *= group->alpha_;

@@ -12,8 +12,12 @@ public:
     using KindRoot = CanvasGroup;
     static constexpr uint32_t COMPONENT_KIND = ComponentKind::CANVAS_GROUP;
 
+    CanvasGroup();
+    ~CanvasGroup() override;
+
     /// Set when the group stops inheriting from the groups above it.
-    bool ignoreParentGroups = false;
+    bool ignoreParentGroups() const { return ignoreParentGroups_; }
+    void SetIgnoreParentGroups(bool value);
 
     float alpha() const { return alpha_; }
     /// Sets the opacity, clamped to [0, 1].
@@ -23,7 +27,7 @@ public:
     void SetBlocksRaycasts(bool value) { blocksRaycasts_ = value; }
     /// False: controls in the subtree (buttons) ignore the pointer, though they still catch it.
     bool interactable() const { return interactable_; }
-    void SetInteractable(bool value) { interactable_ = value; }
+    void SetInteractable(bool value);
 
     /// What the enabled groups on an object and above it leave for that object.
     struct Inherited {
@@ -35,8 +39,17 @@ public:
     static Inherited At(const SceneObject& object);
     /// `above` combined with the enabled groups on `object` itself.
     static Inherited Apply(const SceneObject& object, Inherited above);
+    /// A number that changes whenever what the groups say about interactability may have changed (a
+    /// group made, destroyed, enabled, disabled, or its interactable or ignoreParentGroups set), so that a
+    /// control keeping At(...).interactable can tell it is stale; never 0.
+    static uint64_t interactionVersion();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
+    bool ignoreParentGroups_ = false;
     float alpha_ = 1;
     bool blocksRaycasts_ = true;
     bool interactable_ = true;

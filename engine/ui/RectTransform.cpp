@@ -68,7 +68,8 @@ Rect RectTransform::rect() const {
 }
 
 Rect RectTransform::ScreenRect() const {
-    return ScreenRectOf(Resolve());
+    Resolve();
+    return cache_.screenRect;
 }
 
 void RectTransform::GetWorldCorners(std::array<Vector3, 4>& corners) const {
@@ -86,12 +87,12 @@ bool RectTransform::ContainsScreenPoint(const Vector2& screenPoint) const {
 // --- Conversions ---
 
 Vector2 RectTransform::LocalToScreen(const Vector2& localPoint) const {
-    const Resolved mapping = Resolve();
+    const Resolved& mapping = Resolve();
     return mapping.origin + Vector2::Scale(mapping.scale, localPoint);
 }
 
 Vector2 RectTransform::ScreenToLocal(const Vector2& screenPoint) const {
-    const Resolved mapping = Resolve();
+    const Resolved& mapping = Resolve();
     const Vector2 offset = screenPoint - mapping.origin;
     return {mapping.scale.x != 0 ? offset.x / mapping.scale.x : 0,
             mapping.scale.y != 0 ? offset.y / mapping.scale.y : 0};
@@ -101,7 +102,70 @@ Vector2 RectTransform::screenScale() const {
     return Resolve().scale;
 }
 
-// --- Resolving a walk ---
+// --- Resolving ---
+
+const RectTransform::Resolved& RectTransform::Resolve() const {
+    if (!Fresh()) {
+        Recompute();
+    }
+    return cache_.resolved;
+}
+
+Rect RectTransform::ScreenRectOf(const Resolved& resolved) {
+    const Rect& local = resolved.localRect;
+    return SpanOf(resolved.origin + Vector2::Scale(resolved.scale, {local.xMin(), local.yMin()}),
+                  resolved.origin + Vector2::Scale(resolved.scale, {local.xMax(), local.yMax()}));
+}
+
+bool RectTransform::Fresh() const {
+    const Cache& kept = cache_;
+    // The cheap checks come first, and the kept references are read only once they are known to hold.
+    if (kept.serial == 0 || kept.transformVersion != transform().worldVersion() ||
+        kept.screenVersion != Screen::version() || kept.canvasVersion != Canvas::hierarchyVersion()) {
+        return false;
+    }
+    if (const Canvas* canvas = kept.screenCanvas.Get()) {
+        // A root canvas' scaling values are plain fields, so they are compared rather than watched.
+        return canvas->scaleFactor == kept.scaleFactor &&
+               canvas->referenceResolution == kept.referenceResolution &&
+               canvas->matchWidthOrHeight == kept.matchWidthOrHeight;
+    }
+    if (!kept.hadParent) {
+        // Rare (an element under an object that is no interface element): one that resolved against the
+        // screen follows a rectangle added to its parent object later.
+        return parentRect() == nullptr;
+    }
+    const RectTransform* parent = kept.parent.Get();
+    return parent != nullptr && parent->Fresh() && parent->cache_.serial == kept.parentSerial;
+}
+
+void RectTransform::Recompute() const {
+    // One counter for every element, so that a serial is never handed out twice, even to an element made
+    // where a destroyed one was.
+    static uint64_t lastSerial = 0;
+    Cache kept;
+    kept.transformVersion = transform().worldVersion();
+    kept.screenVersion = Screen::version();
+    kept.canvasVersion = Canvas::hierarchyVersion();
+    if (const Canvas* canvas = ScreenCanvas()) {
+        kept.screenCanvas = const_cast<Canvas*>(canvas);
+        kept.scaleFactor = canvas->scaleFactor;
+        kept.referenceResolution = canvas->referenceResolution;
+        kept.matchWidthOrHeight = canvas->matchWidthOrHeight;
+        kept.resolved = ResolveUnder(nullptr);
+    } else if (RectTransform* parent = parentRect()) {
+        kept.hadParent = true;
+        kept.parent = parent;
+        const Resolved& above = parent->Resolve();
+        kept.parentSerial = parent->cache_.serial;
+        kept.resolved = ResolveUnder(&above);
+    } else {
+        kept.resolved = ResolveUnder(nullptr);
+    }
+    kept.screenRect = ScreenRectOf(kept.resolved);
+    kept.serial = ++lastSerial;
+    cache_ = std::move(kept);
+}
 
 RectTransform::Resolved RectTransform::ResolveUnder(const Resolved* parent) const {
     Resolved out;
@@ -123,23 +187,6 @@ RectTransform::Resolved RectTransform::ResolveUnder(const Resolved* parent) cons
     out.origin = above.origin + Vector2::Scale(above.scale, PivotInParent(parentLocal));
     out.scale = Vector2::Scale(above.scale, ScaleXY(transform()));
     return out;
-}
-
-RectTransform::Resolved RectTransform::Resolve() const {
-    if (ScreenCanvas() != nullptr) {
-        return ResolveUnder(nullptr);
-    }
-    if (const RectTransform* parent = parentRect()) {
-        const Resolved above = parent->Resolve();
-        return ResolveUnder(&above);
-    }
-    return ResolveUnder(nullptr);
-}
-
-Rect RectTransform::ScreenRectOf(const Resolved& resolved) {
-    const Rect& local = resolved.localRect;
-    return SpanOf(resolved.origin + Vector2::Scale(resolved.scale, {local.xMin(), local.yMin()}),
-                  resolved.origin + Vector2::Scale(resolved.scale, {local.xMax(), local.yMax()}));
 }
 
 // --- Hierarchy ---

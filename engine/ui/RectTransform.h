@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -16,10 +17,12 @@ namespace engine {
 /// span. The object's transform contributes its local scale (about the pivot) and its sibling index
 /// (drawing order); its local position and rotation are not used by the interface.
 ///
-/// Everything is derived from the parent chain on each read (one step per level), so a rectangle always
-/// follows screen size changes; a walk over the interface resolves each level once from its parent's. The
-/// parent rectangle is the parent object's RectTransform, or the screen for an element without one; a root
-/// canvas always covers the whole screen.
+/// Everything is derived from the parent chain and kept until it may have changed: this element's placement
+/// values, its transform (scale, parent) or one above it, a rectangle above it, a canvas made or destroyed,
+/// a root canvas' scaling values, or the screen's size or safe area. So a rectangle always follows those
+/// changes, and a repeated read costs a few compares per level. The parent rectangle is the parent
+/// object's RectTransform, or the screen for an element without one; a root canvas always covers the whole
+/// screen.
 class Canvas;
 
 class RectTransform : public Component {
@@ -34,22 +37,22 @@ public:
 
     // --- Placement ---
     const Vector2& anchorMin() const { return anchorMin_; }
-    void SetAnchorMin(const Vector2& value) { anchorMin_ = value; }
+    void SetAnchorMin(const Vector2& value) { Change(anchorMin_, value); }
     const Vector2& anchorMax() const { return anchorMax_; }
-    void SetAnchorMax(const Vector2& value) { anchorMax_ = value; }
+    void SetAnchorMax(const Vector2& value) { Change(anchorMax_, value); }
     /// Sets both anchors at once.
     void SetAnchors(const Vector2& min, const Vector2& max) {
-        anchorMin_ = min;
-        anchorMax_ = max;
+        Change(anchorMin_, min);
+        Change(anchorMax_, max);
     }
     const Vector2& pivot() const { return pivot_; }
-    void SetPivot(const Vector2& value) { pivot_ = value; }
+    void SetPivot(const Vector2& value) { Change(pivot_, value); }
     /// Position of the pivot relative to the anchor reference point, in parent units.
     const Vector2& anchoredPosition() const { return anchoredPosition_; }
-    void SetAnchoredPosition(const Vector2& value) { anchoredPosition_ = value; }
+    void SetAnchoredPosition(const Vector2& value) { Change(anchoredPosition_, value); }
     /// Size beyond the span of the anchors; equal to the size when both anchors coincide.
     const Vector2& sizeDelta() const { return sizeDelta_; }
-    void SetSizeDelta(const Vector2& value) { sizeDelta_ = value; }
+    void SetSizeDelta(const Vector2& value) { Change(sizeDelta_, value); }
     /// Changes `sizeDelta` along one axis so that the size becomes `size` with the current anchors.
     void SetSizeWithCurrentAnchors(Axis axis, float size);
 
@@ -77,7 +80,7 @@ public:
     /// Screen pixels per unit of this element's own space, per axis.
     Vector2 screenScale() const;
 
-    // --- Resolving a walk ---
+    // --- Resolving ---
     /// What an element's children need of it: its own rectangle and the map of its space to the screen
     /// (screen = origin + scale * local).
     struct Resolved {
@@ -85,11 +88,9 @@ public:
         Vector2 origin;
         Vector2 scale{1, 1};
     };
-    /// This element resolved from its parent rectangle's result (null when the parent object has no
-    /// RectTransform): the same values the reads above give, for one level's work.
-    Resolved ResolveUnder(const Resolved* parent) const;
-    /// The whole chain up to the top of the interface, resolved.
-    Resolved Resolve() const;
+    /// The whole chain up to the top of the interface, resolved (kept until something it depends on
+    /// changes; valid until the next change to this element or one above it).
+    const Resolved& Resolve() const;
     /// The screen rectangle of a resolved element (ScreenRect()).
     static Rect ScreenRectOf(const Resolved& resolved);
 
@@ -98,6 +99,38 @@ public:
     RectTransform* parentRect() const;
 
 private:
+    /// What a kept resolution was worked out from; it holds while all of it is unchanged.
+    struct Cache {
+        Resolved resolved;
+        Rect screenRect;
+        /// Unique to one working-out, so that a child can tell its parent's result was replaced; 0 when
+        /// nothing is kept.
+        uint64_t serial = 0;
+        uint32_t transformVersion = 0;
+        uint64_t screenVersion = 0;
+        uint64_t canvasVersion = 0;
+        bool hadParent = false;
+        Ref<RectTransform> parent;
+        uint64_t parentSerial = 0;
+        /// The root canvas on this object and the values its scale factor came from.
+        Ref<Canvas> screenCanvas;
+        float scaleFactor = 1;
+        Vector2 referenceResolution;
+        float matchWidthOrHeight = 0;
+    };
+
+    void Change(Vector2& field, const Vector2& value) {
+        if (!(field == value)) {
+            field = value;
+            cache_.serial = 0;
+        }
+    }
+    /// The kept resolution still holds (checked up the chain).
+    bool Fresh() const;
+    /// Works this element out again from its parent's (kept) result.
+    void Recompute() const;
+    /// Its resolution from its parent rectangle's result (null when the parent object has no RectTransform).
+    Resolved ResolveUnder(const Resolved* parent) const;
     /// This element's canvas when it is a root canvas (which covers the screen), else null.
     const Canvas* ScreenCanvas() const;
     Vector2 ParentSize() const;
@@ -111,6 +144,7 @@ private:
     Vector2 pivot_{0.5f, 0.5f};
     Vector2 anchoredPosition_{};
     Vector2 sizeDelta_{100, 100};
+    mutable Cache cache_;
 };
 
 /// The overlap of two rectangles; zero width or height when they do not overlap.

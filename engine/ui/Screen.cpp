@@ -10,6 +10,18 @@ namespace engine {
 
 namespace {
 
+struct ScreenModule;
+
+/// The current context's screen module, kept beside the context it belongs to. The interface reads the
+/// screen's size several times per element it lays out, and finding a module is a walk over the context's
+/// module list; this makes a read one compare. Only one context is current at a time, and a module leaving
+/// with its context clears the entry, so a new context at the same address never sees a stale one.
+struct ScreenCache {
+    const Engine* engine = nullptr;
+    ScreenModule* state = nullptr;
+};
+ScreenCache cache;
+
 /// Screen state of one engine context.
 struct ScreenModule : EngineModule {
     int width = 540;
@@ -17,6 +29,13 @@ struct ScreenModule : EngineModule {
     Rect safeArea{0, 0, 540, 960};
     float dpi = 326;
     SafeAreaInsets insets{};
+    uint64_t version = 0;
+
+    ~ScreenModule() override {
+        if (cache.state == this) {
+            cache = {};
+        }
+    }
 };
 
 Rect SafeAreaOf(const ScreenModule& state) {
@@ -37,7 +56,11 @@ std::optional<int> ParsePixels(std::string_view text) {
 }
 
 ScreenModule& State() {
-    return Engine::Current().GetOrAddModule<ScreenModule>();
+    const Engine* current = Engine::TryCurrent();
+    if (cache.engine != current || cache.state == nullptr) {
+        cache = {current, &Engine::Current().GetOrAddModule<ScreenModule>()};
+    }
+    return *cache.state;
 }
 
 } // namespace
@@ -75,22 +98,37 @@ Rect safeArea() {
 float dpi() {
     return State().dpi;
 }
+uint64_t version() {
+    return State().version;
+}
 
 void SetSize(int width, int height) {
     ScreenModule& state = State();
+    // A window host sets the size every frame; only a change makes the layouts stale.
+    const Rect oldArea = state.safeArea;
+    const int oldWidth = state.width;
+    const int oldHeight = state.height;
     state.width = std::max(1, width);
     state.height = std::max(1, height);
     state.safeArea = SafeAreaOf(state);
+    if (state.width != oldWidth || state.height != oldHeight || !(state.safeArea == oldArea)) {
+        ++state.version;
+    }
 }
 
 void SetSafeArea(const Rect& area) {
-    State().safeArea = area;
+    ScreenModule& state = State();
+    if (!(state.safeArea == area)) {
+        state.safeArea = area;
+        ++state.version;
+    }
 }
 
 void SetSafeAreaInsets(const SafeAreaInsets& insets) {
     ScreenModule& state = State();
     state.insets = insets;
     state.safeArea = SafeAreaOf(state);
+    ++state.version;
 }
 
 void SetDpi(float dpi) {

@@ -2,6 +2,7 @@
 
 #include "engine/math/Rect.h"
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -28,6 +29,9 @@ int width();
 int height();
 Rect safeArea();
 float dpi();
+/// A number that changes whenever the size or the safe area is set, so that layouts derived from the
+/// screen can tell they are stale.
+uint64_t version();
 /// Sets the size; the safe area becomes the whole screen less the simulated insets (none unless set).
 void SetSize(int width, int height);
 void SetSafeArea(const Rect& area);

@@ -8,7 +8,6 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
-#include <optional>
 #include <tuple>
 
 namespace engine {
@@ -76,38 +75,99 @@ WalkState StateAbove(const SceneObject& object) {
     return state;
 }
 
-/// `parent` is the resolved rectangle of the object's parent when that parent has a RectTransform, so each
-/// level's rectangle is computed once from the one above.
-void Visit(SceneObject& object, const Canvas& sortingCanvas, WalkState state, bool isStart,
-           const RectTransform::Resolved* parent, std::vector<UiElement>& out) {
-    if (!object.activeInHierarchy()) {
-        return;
-    }
-    if (!isStart) {
-        if (const auto* nested = object.GetComponent<Canvas>()) {
-            if (!nested->enabled() || nested->overrideSorting) {
-                return; // hidden, or drawn in its own turn
+/// Keeps every enabled graphic met, for drawing.
+struct DrawSink {
+    std::vector<UiElement>& out;
+
+    void Take(SceneObject& object, RectTransform& rect, const Canvas& sortingCanvas, const WalkState& state,
+              const Mask* mask) {
+        bool any = false;
+        Rect screen;
+        for (const auto& component : object.components()) {
+            if ((component->kinds() & Graphic::COMPONENT_KIND) == 0 || !component->enabled()) {
+                continue;
             }
+            if (!any) {
+                screen = rect.ScreenRect();
+                any = true;
+            }
+            auto* graphic = static_cast<Graphic*>(component.get());
+            out.push_back(UiElement{graphic, &rect, &sortingCanvas, screen, state.groups.alpha,
+                                    state.groups.interactable, state.groups.blocksRaycasts, state.clipped,
+                                    state.clipRect, mask == nullptr || mask->showMaskGraphic});
         }
     }
-    state.groups = CanvasGroup::Apply(object, state.groups);
-    RectTransform::Resolved resolved;
-    const RectTransform::Resolved* own = nullptr;
-    if (auto* rect = object.GetComponent<RectTransform>()) {
-        resolved = rect->ResolveUnder(parent);
-        own = &resolved;
-        const Rect screen = RectTransform::ScreenRectOf(resolved);
-        const Mask* mask = EnabledComponent<Mask>(object);
+};
+
+/// Keeps only the graphics that catch a pointer at one point, bottom first. An element that catches nothing
+/// (a graphic that is no raycast target, such as a flying icon) costs no rectangle.
+struct HitSink {
+    Vector2 point;
+    std::vector<Graphic*>& out;
+
+    void Take(SceneObject& object, RectTransform& rect, const Canvas& /*sortingCanvas*/,
+              const WalkState& state, const Mask* /*mask*/) {
+        if (!state.groups.blocksRaycasts || (state.clipped && !state.clipRect.Contains(point))) {
+            return;
+        }
+        int inside = -1; // not yet known
         for (const auto& component : object.components()) {
             if ((component->kinds() & Graphic::COMPONENT_KIND) == 0 || !component->enabled()) {
                 continue;
             }
             auto* graphic = static_cast<Graphic*>(component.get());
-            out.push_back(UiElement{graphic, rect, &sortingCanvas, screen, state.groups.alpha,
-                                    state.groups.interactable, state.groups.blocksRaycasts, state.clipped,
-                                    state.clipRect, mask == nullptr || mask->showMaskGraphic});
+            if (!graphic->raycastTarget) {
+                continue;
+            }
+            if (inside < 0) {
+                inside = rect.ScreenRect().Contains(point) ? 1 : 0;
+            }
+            if (inside == 0) {
+                return;
+            }
+            out.push_back(graphic);
+        }
+    }
+};
+
+template <class Sink>
+void Visit(SceneObject& object, const Canvas& sortingCanvas, WalkState state, bool isStart, Sink& sink) {
+    if (!object.activeInHierarchy()) {
+        return;
+    }
+    // One pass over the components finds what the walk needs of the object: its first canvas, its
+    // rectangle, its first enabled mask, and whether it has any group or graphic to look at again.
+    const Canvas* nested = nullptr;
+    RectTransform* rect = nullptr;
+    const Mask* mask = nullptr;
+    bool hasGroup = false;
+    bool hasGraphic = false;
+    for (const auto& component : object.components()) {
+        const uint32_t kinds = component->kinds();
+        if ((kinds & Canvas::COMPONENT_KIND) != 0 && nested == nullptr) {
+            nested = static_cast<const Canvas*>(component.get());
+        }
+        if ((kinds & RectTransform::COMPONENT_KIND) != 0 && rect == nullptr) {
+            rect = static_cast<RectTransform*>(component.get());
+        }
+        if ((kinds & Mask::COMPONENT_KIND) != 0 && mask == nullptr && component->enabled()) {
+            mask = static_cast<const Mask*>(component.get());
+        }
+        hasGroup = hasGroup || (kinds & CanvasGroup::COMPONENT_KIND) != 0;
+        hasGraphic = hasGraphic || (kinds & Graphic::COMPONENT_KIND) != 0;
+    }
+    if (!isStart && nested != nullptr && (!nested->enabled() || nested->overrideSorting)) {
+        return; // hidden, or drawn in its own turn
+    }
+    if (hasGroup) {
+        state.groups = CanvasGroup::Apply(object, state.groups);
+    }
+    if (rect != nullptr) {
+        if (hasGraphic) {
+            sink.Take(object, *rect, sortingCanvas, state, mask);
         }
         if (mask != nullptr) {
+            const Rect screen = rect->ScreenRect();
             state.clipRect = state.clipped ? IntersectRects(state.clipRect, screen) : screen;
             state.clipped = true;
         }
@@ -116,20 +176,8 @@ void Visit(SceneObject& object, const Canvas& sortingCanvas, WalkState state, bo
     // run only after the walk has finished.
     const std::vector<Transform*>& children = object.transform().children();
     for (size_t i = 0; i < children.size(); ++i) {
-        Visit(children[i]->sceneObject(), sortingCanvas, state, false, own, out);
+        Visit(children[i]->sceneObject(), sortingCanvas, state, false, sink);
     }
-}
-
-/// The resolved rectangle of the parent of a canvas' object, when that parent has one.
-std::optional<RectTransform::Resolved> ResolvedAbove(const SceneObject& object) {
-    const Transform* parent = object.transform().parent();
-    if (parent == nullptr) {
-        return std::nullopt;
-    }
-    if (const auto* rect = parent->sceneObject().GetComponent<RectTransform>()) {
-        return rect->Resolve();
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -221,41 +269,31 @@ void UiModule::UpdateLayouts() {
 std::vector<UiElement> UiModule::CollectElements() {
     UpdateLayouts();
     std::vector<UiElement> out;
+    DrawSink sink{out};
     for (Canvas* canvas : SortedCanvases()) {
-        const std::optional<RectTransform::Resolved> above = ResolvedAbove(canvas->sceneObject());
-        Visit(canvas->sceneObject(), *canvas, StateAbove(canvas->sceneObject()), true,
-              above ? &*above : nullptr, out);
+        Visit(canvas->sceneObject(), *canvas, StateAbove(canvas->sceneObject()), true, sink);
     }
     return out;
 }
 
-namespace {
-
-bool CatchesPointer(const UiElement& element, const Vector2& point) {
-    return element.graphic->raycastTarget && element.blocksRaycasts && element.screenRect.Contains(point) &&
-           (!element.clipped || element.clipRect.Contains(point));
+std::vector<Graphic*> UiModule::HitsBottomFirst(const Vector2& screenPoint) {
+    UpdateLayouts();
+    std::vector<Graphic*> out;
+    HitSink sink{screenPoint, out};
+    for (Canvas* canvas : SortedCanvases()) {
+        Visit(canvas->sceneObject(), *canvas, StateAbove(canvas->sceneObject()), true, sink);
+    }
+    return out;
 }
 
-} // namespace
-
 Graphic* UiModule::Raycast(const Vector2& screenPoint) {
-    const std::vector<UiElement> elements = CollectElements();
-    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-        if (CatchesPointer(*it, screenPoint)) {
-            return it->graphic;
-        }
-    }
-    return nullptr;
+    const std::vector<Graphic*> hits = HitsBottomFirst(screenPoint);
+    return hits.empty() ? nullptr : hits.back();
 }
 
 std::vector<Graphic*> UiModule::RaycastAll(const Vector2& screenPoint) {
-    std::vector<Graphic*> out;
-    const std::vector<UiElement> elements = CollectElements();
-    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-        if (CatchesPointer(*it, screenPoint)) {
-            out.push_back(it->graphic);
-        }
-    }
+    std::vector<Graphic*> out = HitsBottomFirst(screenPoint);
+    std::reverse(out.begin(), out.end());
     return out;
 }
 

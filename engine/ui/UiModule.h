@@ -77,6 +77,9 @@ public:
     std::vector<Graphic*> RaycastAll(const Vector2& screenPoint);
 
 private:
+    /// Every graphic that catches a pointer at the screen point, in drawing order (topmost last).
+    std::vector<Graphic*> HitsBottomFirst(const Vector2& screenPoint);
+
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Ref<LayoutGroup>> layoutGroups_;
     uint64_t lastCanvasSerial_ = 0;

@@ -171,22 +171,30 @@ void ResourceController::RefreshCounterText() {
 void ResourceController::FlashCounter(const engine::Color& flashColor) {
     namespace Tween = engine::Tween;
     // The exchange station pays many times a second: a new flash replaces the running one rather
-    // than fighting it, and starts from the flash colour at once.
+    // than fighting it, and starts from the flash colour at once. Only the flash tweens the counter and
+    // its icon, so it stops its own by their handles: stopping every tween of a target searches all the
+    // live ones, hundreds while a burst of icons flies.
     if (engine::Text* text = resourceCountText_.Get()) {
-        Tween::KillTweensOf(text);
+        flashTint_.Kill();
         text->SetColor(flashColor);
-        Tween::Tint(*text, COUNTER_COLOR, FLASH_SECONDS);
+        flashTint_ = Tween::Tint(*text, COUNTER_COLOR, FLASH_SECONDS);
     }
     if (engine::RectTransform* icon = resourceIcon_.Get()) {
-        Tween::KillTweensOf(icon);
-        Tween::KillTweensOf(&icon->transform());
+        flashScale_.Kill();
         icon->transform().SetLocalScale({1, 1, 1});
         engine::Ref<engine::RectTransform> iconRef(icon);
-        Tween::Scale(*icon, FLASH_ICON_SCALE, 0.05f).SetEase(engine::Ease::OutCubic).OnComplete([iconRef] {
-            if (engine::RectTransform* pulsed = iconRef.Get()) {
-                Tween::Scale(*pulsed, 1.0f, 0.2f).SetEase(engine::Ease::OutBack, 2);
-            }
-        });
+        engine::Ref<ResourceController> self(this);
+        flashScale_ = Tween::Scale(*icon, FLASH_ICON_SCALE, 0.05f)
+                          .SetEase(engine::Ease::OutCubic)
+                          .OnComplete([self, iconRef] {
+                              if (engine::RectTransform* pulsed = iconRef.Get()) {
+                                  const engine::TweenHandle back =
+                                      Tween::Scale(*pulsed, 1.0f, 0.2f).SetEase(engine::Ease::OutBack, 2);
+                                  if (ResourceController* controller = self.Get()) {
+                                      controller->flashScale_ = back;
+                                  }
+                              }
+                          });
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/routines/Routine.h"
+#include "engine/tween/TweenHandle.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/economy/ResourceData.h"
@@ -153,6 +154,9 @@ private:
     std::string iconSprite_;
     ResourceData data_{};
     std::vector<engine::Ref<engine::RectTransform>> flyingIcons_;
+    /// The counter flash's tweens: the text's tint, and the icon's shrink or its way back.
+    engine::TweenHandle flashTint_;
+    engine::TweenHandle flashScale_;
 };
 
 } // namespace game

@@ -218,4 +218,25 @@ TEST_F(PointerRoutingTest, FailingHandlerIsLoggedAndTheOthersRun) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(PointerRoutingTest, AHeldFingerSeesTheInterfaceChangeUnderIt) {
+    surfaceImage->sceneObject().SetActive(false);
+    Input::InjectTouch(1, TouchPhase::Began, {300, 500});
+    host.Step();
+    EXPECT_FALSE(Input::IsPointerOverUI(1));
+    // A panel opens under the finger, which does not move: the next frame's answer sees it, and within
+    // one frame every reader gets the same answer.
+    Image* panel = ui_test::MakeImage("Panel", hud->transform(), {250, 450, 100, 100});
+    EXPECT_FALSE(Input::IsPointerOverUI(1));
+    host.Step();
+    EXPECT_TRUE(Input::IsPointerOverUI(1));
+    panel->raycastTarget = false;
+    host.Step();
+    EXPECT_FALSE(Input::IsPointerOverUI(1));
+    // The button slides under the finger.
+    RectTransform::Of(buttonImage->sceneObject()).SetAnchoredPosition({260, 460});
+    host.Step();
+    EXPECT_TRUE(Input::IsPointerOverUI(1));
+    EXPECT_FALSE(Input::FindTouch(1).pressedOnUI);
+}
+
 } // namespace

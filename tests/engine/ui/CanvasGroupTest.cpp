@@ -26,10 +26,10 @@ TEST_F(CanvasGroupTest, AlphaMultipliesDownTheHierarchyUntilAGroupIgnoresItsPare
     innerGroup->SetAlpha(0.5f);
     EXPECT_FLOAT_EQ(CanvasGroup::At(inner.sceneObject()).alpha, 0.25f);
 
-    innerGroup->ignoreParentGroups = true;
+    innerGroup->SetIgnoreParentGroups(true);
     EXPECT_FLOAT_EQ(CanvasGroup::At(inner.sceneObject()).alpha, 0.5f);
 
-    innerGroup->ignoreParentGroups = false;
+    innerGroup->SetIgnoreParentGroups(false);
     outerGroup->SetEnabled(false); // a disabled group has no effect
     EXPECT_FLOAT_EQ(CanvasGroup::At(inner.sceneObject()).alpha, 0.5f);
 
@@ -55,15 +55,46 @@ TEST_F(CanvasGroupTest, InteractableAndBlocksRaycastsCombineDownTheHierarchy) {
     EXPECT_FALSE(button->IsInteractable());
     EXPECT_EQ(button->state(), Button::State::Disabled);
 
-    innerGroup->ignoreParentGroups = true;
+    innerGroup->SetIgnoreParentGroups(true);
     EXPECT_TRUE(button->IsInteractable());
 
-    innerGroup->ignoreParentGroups = false;
+    innerGroup->SetIgnoreParentGroups(false);
     outerGroup->SetInteractable(true);
     outerGroup->SetBlocksRaycasts(false);
     const CanvasGroup::Inherited state = CanvasGroup::At(inner.sceneObject());
     EXPECT_FALSE(state.blocksRaycasts);
     EXPECT_TRUE(state.interactable);
+}
+
+// A button keeps what the groups above said; each way a group can change must reach it.
+TEST_F(CanvasGroupTest, AButtonFollowsEveryChangeOfTheGroupsAbove) {
+    outerGroup->SetInteractable(false);
+    EXPECT_FALSE(button->IsInteractable());
+    outerGroup->SetEnabled(false);
+    EXPECT_TRUE(button->IsInteractable()) << "group disabled";
+    outerGroup->SetEnabled(true);
+    EXPECT_FALSE(button->IsInteractable()) << "group enabled again";
+
+    // Switched off while its object is inactive: seen once the object is active again.
+    outer.sceneObject().SetActive(false);
+    outerGroup->SetEnabled(false);
+    outer.sceneObject().SetActive(true);
+    EXPECT_TRUE(button->IsInteractable()) << "group disabled while inactive";
+    outerGroup->SetEnabled(true);
+    EXPECT_FALSE(button->IsInteractable());
+
+    inner.transform().SetParent(&canvas->transform(), false);
+    EXPECT_TRUE(button->IsInteractable()) << "button moved out from under the group";
+    inner.transform().SetParent(&outer.transform(), false);
+    EXPECT_FALSE(button->IsInteractable()) << "button moved back";
+
+    SceneObject* holder = SceneObject::Create("Holder", &canvas->transform());
+    outer.transform().SetParent(&holder->transform(), false);
+    holder->AddComponent<CanvasGroup>();
+    outerGroup->SetInteractable(true);
+    EXPECT_TRUE(button->IsInteractable());
+    holder->GetComponent<CanvasGroup>()->SetInteractable(false);
+    EXPECT_FALSE(button->IsInteractable()) << "a group made above";
 }
 
 } // namespace

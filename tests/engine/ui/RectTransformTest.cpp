@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 using namespace engine;
 
 namespace {
@@ -141,6 +144,106 @@ TEST(RectTransform, SetSizeWithCurrentAnchorsKeepsTheAnchorsAndReachesTheSize) {
     EXPECT_EQ(bar.size(), (Vector2{300, 40}));
     EXPECT_EQ(bar.sizeDelta(), (Vector2{300 - 270, 40}));
     EXPECT_EQ(bar.anchorMin(), (Vector2{0.25f, 0.5f}));
+}
+
+/// A rectangle's kept screen rectangle must follow every change above it, however far up and whatever
+/// kind. The fixture: a parent 200 x 100 with its lower-left corner 100, 200 right of and above the
+/// screen's centre, a child filling it less a 10-unit margin, and a grandchild filling the child.
+/// The grandchild is read before each change, so the whole chain is kept when the change lands.
+struct KeptRectCase {
+    const char* name;
+    std::function<void(Canvas&, RectTransform& parent, RectTransform& child)> change;
+    Rect expected;
+};
+
+TEST(RectTransform, KeptRectanglesFollowEveryChangeAbove) {
+    const KeptRectCase cases[] = {
+        {"parent moved",
+         [](Canvas&, RectTransform& parent, RectTransform&) {
+             parent.SetAnchoredPosition({150, 250});
+         },
+         {430, 740, 180, 80}},
+        {"parent resized",
+         [](Canvas&, RectTransform& parent, RectTransform&) {
+             parent.SetSizeDelta({300, 100});
+         },
+         {380, 690, 280, 80}},
+        {"parent anchors",
+         [](Canvas&, RectTransform& parent, RectTransform&) {
+             parent.SetAnchors({0, 0}, {0, 0});
+         },
+         {110, 210, 180, 80}},
+        {"parent pivot",
+         [](Canvas&, RectTransform& parent, RectTransform&) {
+             parent.SetPivot({1, 1});
+         },
+         {180, 590, 180, 80}},
+        {"parent scaled",
+         [](Canvas&, RectTransform& parent, RectTransform&) {
+             parent.transform().SetLocalScale({2, 2, 1});
+         },
+         {390, 700, 360, 160}},
+        {"screen resized",
+         [](Canvas&, RectTransform&, RectTransform&) { Screen::SetSize(1080, 1920); },
+         {650, 1170, 180, 80}},
+        {"canvas scale factor",
+         [](Canvas& canvas, RectTransform&, RectTransform&) { canvas.scaleFactor = 2; },
+         {490, 900, 360, 160}},
+        {"canvas reference resolution",
+         [](Canvas& canvas, RectTransform&, RectTransform&) {
+             canvas.referenceResolution = {270, 480};
+         },
+         {490, 900, 360, 160}},
+        {"child moved to another parent",
+         [](Canvas& canvas, RectTransform&, RectTransform& child) {
+             RectTransform& other = ui_test::MakeElement("Other", canvas.transform(), {0, 0, 100, 100});
+             other.SetAnchors({0, 0}, {0, 0});
+             child.transform().SetParent(&other.transform(), false);
+         },
+         {10, 10, 80, 80}},
+        {"child margin",
+         [](Canvas&, RectTransform&, RectTransform& child) {
+             child.SetSizeDelta({0, 0});
+         },
+         {370, 680, 200, 100}},
+    };
+    for (const KeptRectCase& c : cases) {
+        HeadlessHost host;
+        Canvas* canvas = ui_test::MakeCanvas("Canvas");
+        RectTransform& parent = ui_test::MakeElement("Parent", canvas->transform(), {100, 200, 200, 100});
+        parent.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        SceneObject* childObject = SceneObject::Create("Child", &parent.transform());
+        RectTransform& child = RectTransform::Of(*childObject);
+        child.SetAnchors({0, 0}, {1, 1});
+        child.SetSizeDelta({-20, -20});
+        SceneObject* grandchildObject = SceneObject::Create("Grandchild", &child.transform());
+        RectTransform& grandchild = RectTransform::Of(*grandchildObject);
+        grandchild.SetAnchors({0, 0}, {1, 1});
+        grandchild.SetSizeDelta({0, 0});
+
+        ExpectRect(grandchild.ScreenRect(), {380, 690, 180, 80}, std::string(c.name) + ", before");
+        c.change(*canvas, parent, child);
+        ExpectRect(grandchild.ScreenRect(), c.expected, c.name);
+        ExpectRect(child.ScreenRect(), c.expected, std::string(c.name) + ", the child itself");
+    }
+}
+
+TEST(RectTransform, AnElementFollowsARectangleAddedToItsParentObjectLater) {
+    HeadlessHost host;
+    Canvas* canvas = ui_test::MakeCanvas("Canvas");
+    SceneObject* plain = SceneObject::Create("Plain", &canvas->transform());
+    SceneObject* object = SceneObject::Create("Element", &plain->transform());
+    RectTransform& element = RectTransform::Of(*object);
+    element.SetAnchors({0, 0}, {0, 0});
+    element.SetPivot({0, 0});
+    element.SetSizeDelta({50, 50});
+    ExpectRect(element.ScreenRect(), {0, 0, 50, 50}, "under a plain object: the screen's corner");
+
+    RectTransform& between = RectTransform::Of(*plain);
+    between.SetAnchors({0, 0}, {0, 0});
+    between.SetPivot({0, 0});
+    between.SetAnchoredPosition({30, 40});
+    ExpectRect(element.ScreenRect(), {30, 40, 50, 50}, "under the rectangle added later");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "engine/backend/HeadlessHost.h"
 #include "engine/core/SceneObject.h"
 #include "engine/log/LogCapture.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameManager.h"
@@ -150,6 +151,26 @@ TEST_F(ResourceControllerTest, CounterFlashesGreenForGainsRedForPaymentsAndNotFo
     EXPECT_EQ(controller->GetResource(), 7);
     controller->AddPersistentResource(5);
     EXPECT_EQ(counter->color(), RED) << "no new flash, the running one goes on";
+}
+
+TEST_F(ResourceControllerTest, AFlashDuringARunningOneReplacesIt) {
+    ResourceController* controller = MakeController();
+    TweenManager& tweens = Engine::Current().GetOrAddModule<TweenManager>();
+    const int before = tweens.TweenCount();
+    controller->AddResource(10);
+    const int oneFlash = tweens.TweenCount() - before;
+    EXPECT_EQ(oneFlash, 2) << "the tint and the icon's dip";
+    // Once in the dip, once on the icon's way back: either way the new flash stops every tween of the old.
+    for (const double into : {0.02, 0.1}) {
+        host->StepSeconds(into);
+        EXPECT_TRUE(controller->TrySpendResource(1));
+        EXPECT_EQ(counter->color(), RED);
+        EXPECT_EQ(tweens.TweenCount() - before, oneFlash) << into << " s into the flash";
+    }
+    host->StepSeconds(0.6);
+    EXPECT_EQ(counter->color(), WHITE);
+    EXPECT_NEAR(icon->transform().localScale().x, 1.0f, 1e-4f);
+    EXPECT_EQ(tweens.TweenCount(), before);
 }
 
 TEST_F(ResourceControllerTest, BothPartsSurviveAnAppRestartOnTheSameDataFolder) {
