@@ -5,6 +5,7 @@
 #include "engine/time/Time.h"
 #include "game/grid/GridCell.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 #include <limits>
@@ -22,6 +23,14 @@ float WrapForward(float value, float count) {
         wrapped -= count;
     }
     return wrapped;
+}
+
+/// A lower bound of the distance from p to any point of the box (0 inside), a little low rather than high.
+float DistanceToBox(const Vector3& p, const Vector3& min, const Vector3& max) {
+    const float dx = std::max({min.x - p.x, 0.0f, p.x - max.x});
+    const float dy = std::max({min.y - p.y, 0.0f, p.y - max.y});
+    const float dz = std::max({min.z - p.z, 0.0f, p.z - max.z});
+    return std::sqrt(dx * dx + dy * dy + dz * dz) * (1.0f - 1e-5f);
 }
 
 } // namespace
@@ -66,6 +75,7 @@ void PathManager::GeneratePath(std::vector<Vector3> points) {
     // Where the head stands in the world before the polyline changes under it.
     const Vector3 carPos = PathIsValid() ? GetCurrentPathPos(0) : Vector3::Zero();
     path_ = std::move(points);
+    IndexBlocks();
 
     // A head exactly at the origin reads as "no position": the saved one (or 0) is used instead.
     if (carPos != Vector3::Zero()) {
@@ -161,12 +171,20 @@ float PathManager::GetPathPoint(const Vector3& pathPos) const {
     if (count == 0) {
         return 0;
     }
+    // Both searches below walk the loop in order, as a plain scan would, but skip a block whose box shows
+    // that none of its stretches can change the answer: the result is exactly the scan's, ties included.
     // A position farther than 1 from every point is not on this road at all.
     bool nearAPoint = false;
-    for (const Vector3& point : path_) {
-        if (Vector3::Distance(pathPos, point) <= 1.0f) {
-            nearAPoint = true;
-            break;
+    for (size_t b = 0; b < blocks_.size() && !nearAPoint; ++b) {
+        if (DistanceToBox(pathPos, blocks_[b].min, blocks_[b].max) > 1.0f) {
+            continue;
+        }
+        const size_t end = std::min(count, (b + 1) * BLOCK_STRETCHES);
+        for (size_t k = b * BLOCK_STRETCHES; k < end; ++k) {
+            if (Vector3::Distance(pathPos, path_[k]) <= 1.0f) {
+                nearAPoint = true;
+                break;
+            }
         }
     }
     if (!nearAPoint) {
@@ -176,20 +194,51 @@ float PathManager::GetPathPoint(const Vector3& pathPos) const {
     // put a car standing on one lane onto a neighbouring lane wherever the loop runs alongside itself.
     float bestDistance = std::numeric_limits<float>::infinity();
     float bestPoint = 0;
-    for (size_t k = 0; k < count; ++k) {
-        const Vector3& from = path_[k];
-        const Vector3 segment = path_[(k + 1) % count] - from;
-        const float length2 = segment.SqrMagnitude();
-        const float t =
-            length2 > 0 ? engine::Mathf::Clamp01(Vector3::Dot(pathPos - from, segment) / length2) : 0.0f;
-        const float distance = Vector3::Distance(pathPos, from + segment * t);
-        // Ties (a corner point is the end of one stretch and the start of the next) give the same point.
-        if (distance < bestDistance - 1e-6f) {
-            bestDistance = distance;
-            bestPoint = static_cast<float>(k) + t;
+    for (size_t b = 0; b < blocks_.size(); ++b) {
+        // A stretch replaces the best only when nearer by more than the tie: a block that cannot come
+        // that near leaves the scan's state as it is, so skipping it changes nothing.
+        if (DistanceToBox(pathPos, blocks_[b].min, blocks_[b].max) >= bestDistance - 1e-6f) {
+            continue;
+        }
+        const size_t end = std::min(count, (b + 1) * BLOCK_STRETCHES);
+        for (size_t k = b * BLOCK_STRETCHES; k < end; ++k) {
+            const Vector3& from = path_[k];
+            const Vector3 segment = path_[(k + 1) % count] - from;
+            const float length2 = segment.SqrMagnitude();
+            const float t =
+                length2 > 0 ? engine::Mathf::Clamp01(Vector3::Dot(pathPos - from, segment) / length2) : 0.0f;
+            const float distance = Vector3::Distance(pathPos, from + segment * t);
+            // Ties (a corner point is the end of one stretch and the start of the next) give the same point.
+            if (distance < bestDistance - 1e-6f) {
+                bestDistance = distance;
+                bestPoint = static_cast<float>(k) + t;
+            }
         }
     }
     return WrapForward(bestPoint, static_cast<float>(count));
+}
+
+void PathManager::IndexBlocks() {
+    const size_t count = path_.size();
+    blocks_.clear();
+    blocks_.reserve((count + BLOCK_STRETCHES - 1) / BLOCK_STRETCHES);
+    for (size_t first = 0; first < count; first += BLOCK_STRETCHES) {
+        const size_t end = std::min(count, first + BLOCK_STRETCHES);
+        Vector3 min = path_[first];
+        Vector3 max = min;
+        // The last stretch of a block ends at the next block's first point (the loop's first at the end).
+        for (size_t k = first; k <= end; ++k) {
+            const Vector3& p = path_[k % count];
+            min = Vector3::Min(min, p);
+            max = Vector3::Max(max, p);
+        }
+        // A point computed on a stretch (from + segment * t) may round a few units of the last place past
+        // its end points; the margin keeps the box a true bound of every distance the scan computes.
+        const float size = std::max({std::fabs(min.x), std::fabs(min.y), std::fabs(min.z), std::fabs(max.x),
+                                     std::fabs(max.y), std::fabs(max.z)});
+        const float margin = 1e-3f + size * 1e-5f;
+        blocks_.push_back({min - Vector3{margin, margin, margin}, max + Vector3{margin, margin, margin}});
+    }
 }
 
 const std::vector<Vector3>& PathManager::GetPathPosesInbetween(const Vector3& startPos, const Vector3& endPos,

@@ -90,10 +90,22 @@ protected:
 private:
     /// Reads the saved record once (the first path may come before Start).
     void LoadSaveData();
+    /// Rebuilds the boxes of path_'s blocks of stretches.
+    void IndexBlocks();
+
+    /// Stretches per block: a box of each block's points lets the searches skip the block whole.
+    static constexpr size_t BLOCK_STRETCHES = 8;
+    /// The box of the points of one block (stretches k..k+BLOCK_STRETCHES-1 and their end points), grown
+    /// by a margin that covers the rounding of a point computed on one of its stretches.
+    struct Block {
+        engine::Vector3 min;
+        engine::Vector3 max;
+    };
 
     int32_t carPartCount_ = 1;
     float currentPathPoint_ = 0;
     std::vector<engine::Vector3> path_;
+    std::vector<Block> blocks_;
     std::shared_ptr<PathData> pathData_;
     bool saveLoaded_ = false;
     std::vector<engine::Vector3> inbetweenPoses_;
