@@ -199,4 +199,12 @@ std::string DumpJsonText(const ordered_json& json) {
     return out;
 }
 
+void AppendJsonText(const ordered_json& json, std::string& out) {
+    AppendValue(json, out);
+}
+
+void AppendJsonString(const std::string& text, std::string& out) {
+    AppendString(text, out);
+}
+
 } // namespace engine
