@@ -201,10 +201,14 @@ float PathManager::GetPathPoint(const Vector3& pathPos) const {
         return 0;
     }
     // The stretches of the block of the last answer usually pass nearer still: the bound tightens.
-    if (hintBlock_ < blocks_.size()) {
-        const size_t end = std::min(count, (hintBlock_ + 1) * BLOCK_STRETCHES);
-        for (size_t k = hintBlock_ * BLOCK_STRETCHES; k < end; ++k) {
-            nearest = std::min(nearest, StretchDistance(pathPos, k) + 1e-5f);
+    // Kept for the scan below, which computes the same distances when it reaches that block.
+    const size_t hint = hintBlock_;
+    float hintDistances[BLOCK_STRETCHES];
+    if (hint < blocks_.size()) {
+        const size_t end = std::min(count, (hint + 1) * BLOCK_STRETCHES);
+        for (size_t k = hint * BLOCK_STRETCHES; k < end; ++k) {
+            hintDistances[k - hint * BLOCK_STRETCHES] = StretchDistance(pathPos, k);
+            nearest = std::min(nearest, hintDistances[k - hint * BLOCK_STRETCHES] + 1e-5f);
         }
     }
     const float reach = count <= MAX_SKIPPING_STRETCHES ? nearest + SKIP_BEYOND_NEAREST
@@ -226,7 +230,8 @@ float PathManager::GetPathPoint(const Vector3& pathPos) const {
         }
         const size_t end = std::min(count, (b + 1) * BLOCK_STRETCHES);
         for (size_t k = b * BLOCK_STRETCHES; k < end; ++k) {
-            const float distance = StretchDistance(pathPos, k);
+            const float distance =
+                b == hint ? hintDistances[k - b * BLOCK_STRETCHES] : StretchDistance(pathPos, k);
             // Ties (a corner point is the end of one stretch and the start of the next) give the same point.
             if (distance < bestDistance - 1e-6f) {
                 bestDistance = distance;

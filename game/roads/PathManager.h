@@ -100,7 +100,7 @@ private:
     float StretchFraction(const engine::Vector3& pathPos, size_t k) const;
 
     /// Stretches per block: a box of each block's points lets the searches skip the block whole.
-    static constexpr size_t BLOCK_STRETCHES = 8;
+    static constexpr size_t BLOCK_STRETCHES = 4;
     /// The nearest-stretch search leaves out blocks farther than this beyond an upper bound of the
     /// nearest distance. Why that keeps the scan's answer: the in-order scan takes a stretch only when it
     /// is nearer than its current best by more than the 1e-6 tie. A left-out stretch (far) can make the
