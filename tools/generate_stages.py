@@ -163,7 +163,7 @@ STAGES = [
      ["tree_green", "tree_blue"], ["stone_gray"], 5, 22),
     ("03_desert_springs", "Desert Springs", 2, 21, 5,
      ["set2_cactus"], ["set2_rock", "stone_yellow"], 5, 33),
-    ("04_sandstone_terraces", "Sandstone Terraces", 3, 24, 6,
+    ("04_sandstone_terraces", "Sandstone Terraces", 3, 25, 7,
      ["tree_turquoise", "tree_green"], ["set3_stone"], 5, 44),
     ("05_pine_hills", "Pine Hills", 4, 29, 7,
      ["set4_tree", "tree_green"], ["set4_rock", "stone_green"], 5, 55),

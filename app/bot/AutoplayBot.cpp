@@ -19,6 +19,7 @@
 #include "game/collect/ExchangeManager.h"
 #include "game/collect/StackController.h"
 #include "game/demolition/CoinBreakableObject.h"
+#include "game/economy/BuffManager.h"
 #include "game/economy/ResourceController.h"
 #include "game/economy/ResourceManager.h"
 #include "game/flow/GameManager.h"
@@ -683,6 +684,26 @@ struct StageReading {
     int32_t capacity = 0;
 };
 
+/// The timed buffs running now, joined by '+' (empty when none): a buff shows in its multiplier.
+std::string ActiveBuffs() {
+    const game::BuffManager* buffs = game::BuffManager::instance.Get();
+    if (buffs == nullptr) {
+        return {};
+    }
+    std::string names;
+    const auto add = [&names](bool on, std::string_view name) {
+        if (on) {
+            names += names.empty() ? "" : "+";
+            names += name;
+        }
+    };
+    add(buffs->carSpeedBuffMultiplier > 1, "speed");
+    add(buffs->damageBuffMultiplier > 1, "damage");
+    add(buffs->incomeBuffMuliplier > 1, "income");
+    add(buffs->isCapacityBuffActive, "capacity");
+    return names;
+}
+
 StageReading ReadStage(const game::GridManager& grid) {
     StageReading reading;
     reading.ringsCleared = grid.lastFinishedLayerNo();
@@ -776,7 +797,7 @@ void AutoplayBot::WriteTrace() {
     if (!traceHeaderWritten_) {
         traceHeaderWritten_ = true;
         *options_.trace << "stage,name,time_in_stage,gold,gold_earned,rings_cleared,rings,road_length,parts,"
-                           "top_level,pile,capacity,purchases,offers_taken,buffs_used\n";
+                           "top_level,pile,capacity,purchases,offers_taken,buffs_used,active_buffs\n";
     }
     const double now = engine::Time::timeAsDouble();
     if (now + 1e-9 < nextTrace_) {
@@ -792,10 +813,11 @@ void AutoplayBot::WriteTrace() {
     for (size_t at = name.find('"'); at != std::string::npos; at = name.find('"', at + 2)) {
         name.insert(at, 1, '"');
     }
-    *options_.trace << fmt::format(
-        "{},\"{}\",{:.0f},{},{},{},{},{},{},{},{},{},{},{},{}\n", stage_->buildIndex, name,
-        now - stage_->openedAt, r.gold, stage_->goldEarned, r.ringsCleared, r.rings, r.road, r.parts,
-        r.topLevel, r.pile, r.capacity, stage_->upgradesBought, stage_->offersTaken, stage_->buffsUsed);
+    *options_.trace << fmt::format("{},\"{}\",{:.0f},{},{},{},{},{},{},{},{},{},{},{},{},{}\n",
+                                   stage_->buildIndex, name, now - stage_->openedAt, r.gold,
+                                   stage_->goldEarned, r.ringsCleared, r.rings, r.road, r.parts, r.topLevel,
+                                   r.pile, r.capacity, stage_->upgradesBought, stage_->offersTaken,
+                                   stage_->buffsUsed, ActiveBuffs());
 }
 
 void AutoplayBot::NoteOfferTaken() {

@@ -84,9 +84,15 @@ void ExpectTraceOfTheStage(const std::string& trace, const app::StageSummary& st
         for (std::string cell; std::getline(fields, cell, ',');) {
             cells.push_back(cell);
         }
-        ASSERT_EQ(cells.size(), 15u) << line;
+        if (!line.empty() && line.back() == ',') {
+            cells.emplace_back(); // no buff running
+        }
+        ASSERT_EQ(cells.size(), 16u) << line;
         EXPECT_EQ(cells[0], "1");
         EXPECT_EQ(cells[1], '"' + stage.name + '"');
+        // This bot takes no offers, so no buff ever runs.
+        EXPECT_EQ(cells[14], "0") << line;
+        EXPECT_EQ(cells[15], "") << line;
         rows.push_back(cells);
     }
     ASSERT_GT(rows.size(), 10u);
