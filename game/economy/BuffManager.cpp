@@ -1,6 +1,5 @@
 #include "game/economy/BuffManager.h"
 
-#include "game/rewarded/RewardedBuffButton.h"
 #include "game/services/Logger.h"
 
 #include <cmath>
@@ -15,11 +14,9 @@ const NamedLogger& Log() {
     return LOGGER;
 }
 
-/// The duration a routine can wait for: the claimed button's (none: 0). A remote or designer value that is
-/// not a number would make the wait never end and the buff permanent, so it is taken as 0 (the buff ends
-/// on the next frame).
-float UsableDuration(const RewardedBuffButton* button) {
-    const float buffDuration = button != nullptr ? button->buffDuration : 0;
+/// The duration a routine can wait for. A remote or designer value that is not a number would make the
+/// wait never end and the buff permanent, so it is taken as 0 (the buff ends on the next frame).
+float UsableDuration(float buffDuration) {
     if (std::isfinite(buffDuration)) {
         return buffDuration;
     }
@@ -43,23 +40,23 @@ void BuffManager::Awake() {
 
 // --- Claims ---
 
-void BuffManager::OnSpeedClaimed(RewardedBuffButton* button) {
-    StartRoutine(MultiplierBuff(carSpeedBuffMultiplier, SPEED_BUFF_STEP, UsableDuration(button)));
+void BuffManager::OnSpeedClaimed(float buffDuration) {
+    StartRoutine(MultiplierBuff(carSpeedBuffMultiplier, SPEED_BUFF_STEP, UsableDuration(buffDuration)));
 }
 
-void BuffManager::OnDamageClaimed(RewardedBuffButton* button) {
-    StartRoutine(MultiplierBuff(damageBuffMultiplier, DAMAGE_BUFF_STEP, UsableDuration(button)));
+void BuffManager::OnDamageClaimed(float buffDuration) {
+    StartRoutine(MultiplierBuff(damageBuffMultiplier, DAMAGE_BUFF_STEP, UsableDuration(buffDuration)));
 }
 
-void BuffManager::OnIncomeClaimed(RewardedBuffButton* button) {
-    StartRoutine(MultiplierBuff(incomeBuffMuliplier, INCOME_BUFF_STEP, UsableDuration(button)));
+void BuffManager::OnIncomeClaimed(float buffDuration) {
+    StartRoutine(MultiplierBuff(incomeBuffMuliplier, INCOME_BUFF_STEP, UsableDuration(buffDuration)));
 }
 
-void BuffManager::OnMassClaimed(RewardedBuffButton* button) {
-    StartRoutine(CapacityBuff(UsableDuration(button)));
+void BuffManager::OnMassClaimed(float buffDuration) {
+    StartRoutine(CapacityBuff(UsableDuration(buffDuration)));
 }
 
-void BuffManager::OnCarPartClaimed(RewardedBuffButton* /*button*/) {
+void BuffManager::OnCarPartClaimed() {
     if (CarPartBuffClaimedEvent.Count() == 0) {
         Log().LogError("a car-part buff was claimed but no car listens; no part added");
         return;

@@ -8,15 +8,14 @@
 
 namespace game {
 
-class RewardedBuffButton;
-
 /// Turns claimed rewarded buffs into the scene's temporary multipliers. Each claim runs its own timed
 /// routine on scaled game time: the effect starts at once and is taken back when its duration is over.
 /// Multiplier effects add up, so overlapping claims of one kind stack and each ends on its own. Nothing is
 /// saved: a new scene starts with every multiplier at 1 and no buff running.
 ///
-/// The handlers take the claimed offer and read its `buffDuration` when the claim starts; the offers'
-/// scheduler (RewardedManager) connects them to the offers' BuffClaimedEvent.
+/// The handlers take the claim's duration, read from the offer when the claim starts; the offers'
+/// scheduler (RewardedManager), which sits above, connects them to the offers' BuffClaimedEvent, so this
+/// side knows no offer.
 class BuffManager : public SingletonComponent<BuffManager> {
 public:
     /// Added to the speed multiplier per running speed buff (1 doubles the speed).
@@ -42,17 +41,17 @@ public:
     explicit BuffManager(int32_t carPartAddAmount) : carPartAddAmount(carPartAddAmount) {}
 
     // --- Claims ---
-    /// Doubles the car's speed (one more step) for the button's `buffDuration` seconds of game time.
-    void OnSpeedClaimed(RewardedBuffButton* button);
-    /// Raises the damage multiplier by 2 for the button's `buffDuration` seconds of game time.
-    void OnDamageClaimed(RewardedBuffButton* button);
-    /// Raises the income multiplier by 2 for the button's `buffDuration` seconds of game time.
-    void OnIncomeClaimed(RewardedBuffButton* button);
-    /// Lets the pile take pieces beyond its capacity for the button's `buffDuration` seconds of game time;
-    /// the end of the buff switches it off.
-    void OnMassClaimed(RewardedBuffButton* button);
+    /// Doubles the car's speed (one more step) for `buffDuration` seconds of game time.
+    void OnSpeedClaimed(float buffDuration);
+    /// Raises the damage multiplier by 2 for `buffDuration` seconds of game time.
+    void OnDamageClaimed(float buffDuration);
+    /// Raises the income multiplier by 2 for `buffDuration` seconds of game time.
+    void OnIncomeClaimed(float buffDuration);
+    /// Lets the pile take pieces beyond its capacity for `buffDuration` seconds of game time; the end of the
+    /// buff switches it off.
+    void OnMassClaimed(float buffDuration);
     /// Adds `carPartAddAmount` parts at the car's default level at once; starts no timer.
-    void OnCarPartClaimed(RewardedBuffButton* button);
+    void OnCarPartClaimed();
 
 protected:
     void Awake() override;

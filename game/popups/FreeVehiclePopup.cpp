@@ -92,24 +92,11 @@ void FreeVehiclePopup::Hide() {
 }
 
 void FreeVehiclePopup::Claim() {
-    if (claiming_ || !isShown) {
+    if (!isShown) {
         return;
     }
-    claiming_ = true;
-    const engine::Ref<FreeVehiclePopup> self = this;
-    ClaimWithTicketOrAd(
-        PLACEMENT, FAIL_TOAST,
-        [self] {
-            if (FreeVehiclePopup* popup = self.Get()) {
-                popup->claiming_ = false;
-                popup->Reward();
-            }
-        },
-        [self] {
-            if (FreeVehiclePopup* popup = self.Get()) {
-                popup->claiming_ = false;
-            }
-        });
+    ClaimOnceWithTicketOrAd(this, &FreeVehiclePopup::claiming_, PLACEMENT, FAIL_TOAST,
+                            &FreeVehiclePopup::Reward);
 }
 
 void FreeVehiclePopup::Reward() {

@@ -107,24 +107,7 @@ void MergePopUp::Hide() {
 }
 
 void MergePopUp::Claim() {
-    if (claiming_) {
-        return;
-    }
-    claiming_ = true;
-    const engine::Ref<MergePopUp> self = this;
-    ClaimWithTicketOrAd(
-        PLACEMENT, FAIL_TOAST,
-        [self] {
-            if (MergePopUp* popup = self.Get()) {
-                popup->claiming_ = false;
-                popup->Reward();
-            }
-        },
-        [self] {
-            if (MergePopUp* popup = self.Get()) {
-                popup->claiming_ = false;
-            }
-        });
+    ClaimOnceWithTicketOrAd(this, &MergePopUp::claiming_, PLACEMENT, FAIL_TOAST, &MergePopUp::Reward);
 }
 
 void MergePopUp::Reward() {

@@ -82,24 +82,11 @@ void NewMapUnlockPopUp::SaveRecord() {
 
 void NewMapUnlockPopUp::Claim() {
     // One reward per map: a second tap while the first claim waits for its ad, or after it, pays nothing.
-    if (claiming_ || data.rewardReceived) {
+    if (data.rewardReceived) {
         return;
     }
-    claiming_ = true;
-    const engine::Ref<NewMapUnlockPopUp> self = this;
-    ClaimWithTicketOrAd(
-        PLACEMENT, FAIL_TOAST,
-        [self] {
-            if (NewMapUnlockPopUp* popup = self.Get()) {
-                popup->claiming_ = false;
-                popup->Reward();
-            }
-        },
-        [self] {
-            if (NewMapUnlockPopUp* popup = self.Get()) {
-                popup->claiming_ = false;
-            }
-        });
+    ClaimOnceWithTicketOrAd(this, &NewMapUnlockPopUp::claiming_, PLACEMENT, FAIL_TOAST,
+                            &NewMapUnlockPopUp::Reward);
 }
 
 void NewMapUnlockPopUp::Reward() {

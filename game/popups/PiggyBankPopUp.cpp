@@ -147,24 +147,10 @@ void PiggyBankPopUp::Show() {
 }
 
 void PiggyBankPopUp::Claim() {
-    if (claiming_ || !IsFull()) {
+    if (!IsFull()) {
         return;
     }
-    claiming_ = true;
-    const engine::Ref<PiggyBankPopUp> self = this;
-    ClaimWithTicketOrAd(
-        PLACEMENT, FAIL_TOAST,
-        [self] {
-            if (PiggyBankPopUp* bank = self.Get()) {
-                bank->claiming_ = false;
-                bank->Reward();
-            }
-        },
-        [self] {
-            if (PiggyBankPopUp* bank = self.Get()) {
-                bank->claiming_ = false;
-            }
-        });
+    ClaimOnceWithTicketOrAd(this, &PiggyBankPopUp::claiming_, PLACEMENT, FAIL_TOAST, &PiggyBankPopUp::Reward);
 }
 
 void PiggyBankPopUp::Reward() {

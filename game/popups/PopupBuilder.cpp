@@ -38,8 +38,10 @@ engine::RectTransform& BuildPopupCanvas(engine::Scene& scene) {
     return RectTransform::Of(*object);
 }
 
-PopupPanel BuildPopupPanel(engine::Scene& scene, engine::Transform& canvas, std::string_view name,
-                           const PopupPanelLook& look) {
+namespace {
+
+/// A hidden popup's root over the whole canvas, with its fade and its render optimizer.
+RectTransform& BuildPopupRoot(engine::Scene& scene, engine::Transform& canvas, std::string_view name) {
     RectTransform& root =
         engine::CreateElement(scene, name, canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     engine::SceneObject& object = root.sceneObject();
@@ -52,6 +54,15 @@ PopupPanel BuildPopupPanel(engine::Scene& scene, engine::Transform& canvas, std:
     fade->alpha.useUnscaledTime = true;
     // After the fade on the same object, so it reads the opacity this frame's fade has set.
     object.AddComponent<PopupRenderOptimizer>();
+    return root;
+}
+
+} // namespace
+
+PopupPanel BuildPopupPanel(engine::Scene& scene, engine::Transform& canvas, std::string_view name,
+                           const PopupPanelLook& look) {
+    RectTransform& root = BuildPopupRoot(scene, canvas, name);
+    engine::SceneObject& object = root.sceneObject();
 
     if (look.modal) {
         RectTransform& dimmer = engine::CreateElement(scene, "Dimmer", root.transform(), {0, 0}, {1, 1},
@@ -102,15 +113,8 @@ ToastMessagePopup* BuildToastPopup(engine::Scene& scene, engine::Transform& canv
 AdPassSequencePopup* BuildAdPassPopup(engine::Scene& scene, engine::Transform& canvas) {
     // No content panel of its own: the burning ticket over a dark band across the screen. It shows for a
     // moment after a claim and takes no touches, so play goes on under it.
-    RectTransform& root = engine::CreateElement(scene, "AdPassSequencePopup", canvas, {0, 0}, {1, 1},
-                                                {0.5f, 0.5f}, {0, 0}, {0, 0});
+    RectTransform& root = BuildPopupRoot(scene, canvas, "AdPassSequencePopup");
     engine::SceneObject& object = root.sceneObject();
-    object.AddComponent<engine::Canvas>();
-    object.AddComponent<engine::CanvasGroup>();
-    auto* fade = object.AddComponent<CanvasVisibilityController>();
-    fade->startHidden = true;
-    fade->alpha.useUnscaledTime = true;
-    object.AddComponent<PopupRenderOptimizer>();
 
     RectTransform& band = engine::CreateElement(scene, "Background", root.transform(), {0, 0.5f}, {1, 0.5f},
                                                 {0.5f, 0.5f}, {0, 40}, {0, 380});

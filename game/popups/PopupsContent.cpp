@@ -2,10 +2,10 @@
 
 #include "engine/files/FileSystem.h"
 #include "engine/serialize/JsonReader.h"
+#include "game/toolkit/ContentFile.h"
 
 #include <fmt/format.h>
 
-#include <exception>
 #include <optional>
 
 namespace game {
@@ -138,7 +138,9 @@ PopupsContent BuiltInPopupsContent() {
     return {};
 }
 
-PopupsContent ParsePopupsContent(std::string_view text, const std::string& file) {
+namespace {
+
+PopupsContent ReadPopupsText(std::string_view text, const std::string& file) {
     PopupsContent content = BuiltInPopupsContent();
     JsonFaults faults(file, content.faults);
     const std::optional<Json> document = engine::ParseJsonDocument(text, faults);
@@ -160,17 +162,17 @@ PopupsContent ParsePopupsContent(std::string_view text, const std::string& file)
     return content;
 }
 
+} // namespace
+
+PopupsContent ParsePopupsContent(std::string_view text, const std::string& file) {
+    PopupsContent content = ReadPopupsText(text, file);
+    NoteBuiltInValuesUsed(content.faults);
+    return content;
+}
+
 PopupsContent LoadPopupsContent(const std::string& path, engine::FileSystem& files) {
-    try {
-        if (!files.Exists(path)) {
-            return BuiltInPopupsContent();
-        }
-        return ParsePopupsContent(files.ReadAllText(path), path);
-    } catch (const std::exception& error) {
-        PopupsContent content = BuiltInPopupsContent();
-        content.faults.push_back({path, "", error.what()});
-        return content;
-    }
+    return ReadContentFile(path, files, ContentPresence::Optional, BuiltInPopupsContent(),
+                           ParsePopupsContent);
 }
 
 } // namespace game

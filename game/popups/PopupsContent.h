@@ -51,9 +51,11 @@ struct PopupsContent {
 /// The built-in values, as a missing file gives them.
 PopupsContent BuiltInPopupsContent();
 /// Reads popups.json text strictly: every member is optional; a value of the wrong type or out of range
-/// keeps its default with a fault naming it; an unknown member is a fault.
+/// keeps its default with a fault naming it; an unknown member is a fault. Each fault ends with what play
+/// goes on with (the built-in value, or values).
 PopupsContent ParsePopupsContent(std::string_view text, const std::string& file);
-/// <folder>/popups.json through `files`; a missing file gives the built-in values without a fault.
+/// <folder>/popups.json through `files`; a missing file gives the built-in values without a fault, one
+/// that cannot be read the built-in values with a fault.
 PopupsContent LoadPopupsContent(const std::string& path, engine::FileSystem& files);
 
 } // namespace game

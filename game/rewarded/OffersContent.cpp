@@ -3,12 +3,12 @@
 #include "engine/files/FileSystem.h"
 #include "engine/serialize/JsonReader.h"
 #include "engine/serialize/NumberText.h"
+#include "game/toolkit/ContentFile.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <exception>
 #include <optional>
 
 namespace game {
@@ -124,15 +124,8 @@ OffersContent ParseOffersContent(std::string_view text, const std::string& file)
 }
 
 OffersContent LoadOffersContent(const std::string& path, engine::FileSystem& files) {
-    std::string text;
-    try {
-        text = files.ReadAllText(path);
-    } catch (const std::exception& error) {
-        OffersContent content = BuiltInOffersContent();
-        content.faults.push_back({path, "", fmt::format("{}; the built-in values are used", error.what())});
-        return content;
-    }
-    return ParseOffersContent(text, path);
+    return ReadContentFile(path, files, ContentPresence::Optional, BuiltInOffersContent(),
+                           ParseOffersContent);
 }
 
 } // namespace game

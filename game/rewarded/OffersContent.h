@@ -58,8 +58,8 @@ struct OffersContent {
 OffersContent BuiltInOffersContent();
 /// Reads and checks the text of an offers file; `file` names it in the faults.
 OffersContent ParseOffersContent(std::string_view text, const std::string& file);
-/// Reads and checks an offers file through `files`; one that cannot be read is a fault, every value built
-/// in.
+/// Reads and checks an offers file through `files`: a missing file gives the built-in values without a
+/// fault, one that cannot be read the built-in values with a fault.
 OffersContent LoadOffersContent(const std::string& path, engine::FileSystem& files);
 
 } // namespace game

@@ -23,6 +23,10 @@ float RemoteOfferSeconds(std::string_view key, const NamedLogger& log) {
     return HeldOfferSeconds(FirebaseManager::GetRemoteValue(key).DoubleValue(), key, log);
 }
 
+float OfferSeconds(bool remote, std::string_view key, float fallback, const NamedLogger& log) {
+    return remote ? RemoteOfferSeconds(key, log) : DefaultOfferSeconds(key, fallback);
+}
+
 float HeldOfferSeconds(double seconds, std::string_view what, const NamedLogger& log) {
     if (std::isnan(seconds)) {
         log.LogWarning(fmt::format("{} is not a number of seconds; 0 is used", what));

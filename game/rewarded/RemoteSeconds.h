@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Ref.h"
+#include "game/services/FirebaseManager.h"
 #include "game/services/Logger.h"
 
 #include <string_view>
@@ -18,5 +20,22 @@ float DefaultOfferSeconds(std::string_view key, float fallback);
 float RemoteOfferSeconds(std::string_view key, const NamedLogger& log);
 /// `seconds` held within [0, MAX_OFFER_SECONDS], with a warning naming `log` and `what` when it was not.
 float HeldOfferSeconds(double seconds, std::string_view what, const NamedLogger& log);
+/// RemoteOfferSeconds(key, log) once the remote values are in (`remote`), else DefaultOfferSeconds(key,
+/// fallback).
+float OfferSeconds(bool remote, std::string_view key, float fallback, const NamedLogger& log);
+
+/// Calls `(owner->*read)(false)` now, for the remote keys' built-in defaults, and `(owner->*read)(true)`
+/// once the remote values are fetched, unless the owner is gone by then.
+template <class Owner> void ReadOfferSecondsNowAndFetched(Owner* owner, void (Owner::*read)(bool remote)) {
+    (owner->*read)(false);
+    const engine::Ref<Owner> self(owner);
+    FirebaseManager::RegisterRemoteFetchHandler(
+        [self, read](FirebaseManager&) {
+            if (Owner* alive = self.Get()) {
+                (alive->*read)(true);
+            }
+        },
+        owner);
+}
 
 } // namespace game

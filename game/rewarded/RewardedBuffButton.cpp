@@ -6,12 +6,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/economy/ResourceController.h"
 #include "game/ending/UiParticleEffect.h"
 #include "game/popups/RewardClaim.h"
 #include "game/rewarded/RemoteSeconds.h"
 #include "game/rewarded/SmoothLayoutController.h"
-#include "game/services/FirebaseManager.h"
 #include "game/services/RemoteConstants.h"
 
 #include <fmt/format.h>
@@ -40,32 +38,16 @@ std::string RewardedBuffButton::FormatTime(float seconds) {
 // --- Lifecycle ---
 
 void RewardedBuffButton::Awake() {
-    button_ = GetComponentInChildren<engine::Button>(true);
-    if (engine::Button* button = button_.Get()) {
-        button->onClick.Subscribe(this, &RewardedBuffButton::OnTap);
-    } else {
-        log_.LogError(fmt::format("'{}' has no Button: it cannot be claimed", sceneObject().name()));
-    }
+    button_ = BindOfferTap(this, &RewardedBuffButton::OnTap, log_);
     smoothLayout_ = GetComponentInParent<SmoothLayoutController>(true);
     designerDuration_ = buffDuration;
-    ReadDurations(false);
-    const engine::Ref<RewardedBuffButton> self(this);
-    FirebaseManager::RegisterRemoteFetchHandler(
-        [self](FirebaseManager&) {
-            if (RewardedBuffButton* button = self.Get()) {
-                button->ReadDurations(true);
-            }
-        },
-        this);
+    ReadOfferSecondsNowAndFetched(this, &RewardedBuffButton::ReadDurations);
 }
 
 void RewardedBuffButton::ReadDurations(bool remote) {
-    const auto read = [this, remote](std::string_view key, float fallback) {
-        return remote ? RemoteOfferSeconds(key, log_) : DefaultOfferSeconds(key, fallback);
-    };
-    visibleTime = read(RemoteConstants::RW_BUFF_OFFER_DELAY, 60);
+    visibleTime = OfferSeconds(remote, RemoteConstants::RW_BUFF_OFFER_DELAY, 60, log_);
     if (designerDuration_ > 0) {
-        buffDuration = read(RemoteConstants::RW_BUFF_DURATION, 120);
+        buffDuration = OfferSeconds(remote, RemoteConstants::RW_BUFF_DURATION, 120, log_);
     }
 }
 
@@ -74,15 +56,7 @@ void RewardedBuffButton::OnEnable() {
         return;
     }
     firstEnable_ = false;
-    ticketResource_ = FindTicketResource();
-    if (ResourceController* tickets = ticketResource_.Get()) {
-        tickets->ResourceChangedEvent.Subscribe(this, &RewardedBuffButton::OnTicketsChanged);
-    }
-    badge.Refresh(ticketResource_.Get());
-}
-
-void RewardedBuffButton::OnTicketsChanged(ResourceController* tickets) {
-    badge.Refresh(tickets);
+    badge.Follow(*this);
 }
 
 void RewardedBuffButton::Update() {
@@ -121,7 +95,7 @@ void RewardedBuffButton::Show() {
     if (isVisible_) {
         return;
     }
-    badge.Refresh(ticketResource_.Get());
+    badge.Refresh();
     SetVisible(true);
     isBuffActive_ = false;
     claimed_ = false;

@@ -18,7 +18,6 @@ class Text;
 
 namespace game {
 
-class ResourceController;
 class SmoothLayoutController;
 class UiParticleEffect;
 
@@ -93,7 +92,7 @@ protected:
     /// Finds the button (bound to OnTap) and the column above; reads the remote durations' defaults and
     /// registers for the fetched ones.
     void Awake() override;
-    /// The first time: the Ticket controller, and the badge kept in step with it.
+    /// The first time: the badge kept in step with the Tickets.
     void OnEnable() override;
     /// Drains the offer, or counts the running buff down.
     void Update() override;
@@ -101,11 +100,9 @@ protected:
 private:
     void SetVisible(bool state);
     void ReadDurations(bool remote);
-    void OnTicketsChanged(ResourceController* tickets);
 
     engine::Ref<engine::Button> button_;
     engine::Ref<SmoothLayoutController> smoothLayout_;
-    engine::Ref<ResourceController> ticketResource_;
     NamedLogger log_{"RewardedBuffButton"};
     bool isVisible_ = false;
     bool isBuffActive_ = false;

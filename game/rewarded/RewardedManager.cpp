@@ -4,7 +4,6 @@
 #include "game/economy/BuffManager.h"
 #include "game/rewarded/RemoteSeconds.h"
 #include "game/rewarded/RewardedBuffButton.h"
-#include "game/services/FirebaseManager.h"
 #include "game/services/RemoteConstants.h"
 #include "game/toolkit/PelkoCollectionExtensions.h"
 #include "game/tutorial/TutorialManager.h"
@@ -26,16 +25,11 @@ void RewardedManager::Awake() {
         }
     }
     tempList_.reserve(10);
-    recurringAppearDelay = DefaultOfferSeconds(RemoteConstants::RW_BUFF_APPEAR_DELAY, 60);
-    const engine::Ref<RewardedManager> self(this);
-    FirebaseManager::RegisterRemoteFetchHandler(
-        [self](FirebaseManager&) {
-            if (RewardedManager* manager = self.Get()) {
-                manager->recurringAppearDelay =
-                    RemoteOfferSeconds(RemoteConstants::RW_BUFF_APPEAR_DELAY, manager->log_);
-            }
-        },
-        this);
+    ReadOfferSecondsNowAndFetched(this, &RewardedManager::ReadAppearDelay);
+}
+
+void RewardedManager::ReadAppearDelay(bool remote) {
+    recurringAppearDelay = OfferSeconds(remote, RemoteConstants::RW_BUFF_APPEAR_DELAY, 60, log_);
 }
 
 void RewardedManager::Start() {
@@ -50,15 +44,20 @@ void RewardedManager::Start() {
 }
 
 void RewardedManager::ConnectBuffs() {
-    // The buffs sit below the offers: this side makes the connection, bound to the BuffManager.
+    // The buffs sit below the offers: this side makes the connection, bound to the BuffManager, and hands
+    // it the claim's duration as the claim starts (the BuffManager knows no offer).
     if (BuffManager* buffs = BuffManager::instance.Get()) {
-        const auto connect = [buffs](RewardedBuffButton* button,
-                                     void (BuffManager::*handler)(RewardedBuffButton*)) {
+        const auto connect = [buffs](RewardedBuffButton* button, void (BuffManager::*handler)(float)) {
             if (button != nullptr) {
-                button->BuffClaimedEvent.Subscribe(buffs, handler);
+                button->BuffClaimedEvent.Subscribe(buffs, [buffs, handler](RewardedBuffButton* claimed) {
+                    (buffs->*handler)(claimed->buffDuration);
+                });
             }
         };
-        connect(addCarBuffButton.Get(), &BuffManager::OnCarPartClaimed);
+        if (RewardedBuffButton* addCar = addCarBuffButton.Get()) {
+            addCar->BuffClaimedEvent.Subscribe(buffs,
+                                               [buffs](RewardedBuffButton*) { buffs->OnCarPartClaimed(); });
+        }
         connect(damageBuffButton.Get(), &BuffManager::OnDamageClaimed);
         connect(incomeBuffButton.Get(), &BuffManager::OnIncomeClaimed);
         connect(massBuffButton.Get(), &BuffManager::OnMassClaimed);

@@ -59,6 +59,7 @@ protected:
     void Start() override;
 
 private:
+    void ReadAppearDelay(bool remote);
     engine::Routine AppearanceRoutine();
     void OnBuffHidden(RewardedBuffButton* buff);
     void OnCarBuffTaken(RewardedBuffButton* buff);

@@ -1,70 +1,35 @@
 #include "game/rewarded/RewardedUpgradeButton.h"
 
-#include "engine/core/SceneObject.h"
 #include "engine/time/Time.h"
-#include "engine/ui/Button.h"
-#include "game/economy/ResourceController.h"
 #include "game/ending/UiParticleEffect.h"
-#include "game/popups/RewardClaim.h"
 #include "game/rewarded/BonusUpgradeButton.h"
-#include "game/rewarded/RemoteSeconds.h"
-#include "game/services/FirebaseManager.h"
 #include "game/services/RemoteConstants.h"
 #include "game/tutorial/TutorialManager.h"
 
-#include <fmt/format.h>
-
 namespace game {
+
+RewardedUpgradeButton::RewardedUpgradeButton()
+    : UpgradeOfferButton({.placementPrefix = "upgade_button_",
+                          .initialDelayKey = RemoteConstants::RW_UPGRADE_INITIAL_DELAY_KEY,
+                          .initialDelayFallback = 80,
+                          .regularDelayKey = RemoteConstants::RW_UPGRADE_REGULAR_DELAY_KEY,
+                          .regularDelayFallback = 110},
+                         "RewardedUpgradeButton") {}
 
 // --- Lifecycle ---
 
 void RewardedUpgradeButton::Awake() {
-    button_ = GetComponentInChildren<engine::Button>(true);
-    if (engine::Button* button = button_.Get()) {
-        button->onClick.Subscribe(this, &RewardedUpgradeButton::OnTap);
-    } else {
-        log_.LogError(fmt::format("'{}' has no Button: it cannot be claimed", sceneObject().name()));
-    }
+    UpgradeOfferButton::Awake();
     uIShiny_ = GetComponentInChildren<UiParticleEffect>(true);
     isActive = true;
 }
 
-void RewardedUpgradeButton::OnEnable() {
-    if (!firstEnable_) {
-        return;
-    }
-    firstEnable_ = false;
+void RewardedUpgradeButton::FirstEnable() {
     if (BonusUpgradeButton* bonus = bonusButton.Get()) {
         bonus->TimerStartedEvent.Subscribe(this, &RewardedUpgradeButton::OnBonusStarted);
         bonus->TimerEndedEvent.Subscribe(this, &RewardedUpgradeButton::OnBonusEnded);
     }
-    ReadDelays(false);
-    const engine::Ref<RewardedUpgradeButton> self(this);
-    FirebaseManager::RegisterRemoteFetchHandler(
-        [self](FirebaseManager&) {
-            if (RewardedUpgradeButton* button = self.Get()) {
-                button->ReadDelays(true);
-            }
-        },
-        this);
-    ticketResource_ = FindTicketResource();
-    if (ResourceController* tickets = ticketResource_.Get()) {
-        tickets->ResourceChangedEvent.Subscribe(this, &RewardedUpgradeButton::OnTicketsChanged);
-    }
-    badge.Refresh(ticketResource_.Get());
     Display(false);
-}
-
-void RewardedUpgradeButton::ReadDelays(bool remote) {
-    using RC = RemoteConstants;
-    initialDelay = remote ? RemoteOfferSeconds(RC::RW_UPGRADE_INITIAL_DELAY_KEY, log_)
-                          : DefaultOfferSeconds(RC::RW_UPGRADE_INITIAL_DELAY_KEY, 80);
-    regularDelay = remote ? RemoteOfferSeconds(RC::RW_UPGRADE_REGULAR_DELAY_KEY, log_)
-                          : DefaultOfferSeconds(RC::RW_UPGRADE_REGULAR_DELAY_KEY, 110);
-}
-
-void RewardedUpgradeButton::OnTicketsChanged(ResourceController* tickets) {
-    badge.Refresh(tickets);
 }
 
 void RewardedUpgradeButton::Update() {
@@ -76,11 +41,6 @@ void RewardedUpgradeButton::Update() {
 }
 
 // --- State ---
-
-bool RewardedUpgradeButton::IsShown() const {
-    const engine::SceneObject* shown = offer.Get();
-    return shown != nullptr && shown->activeSelf();
-}
 
 void RewardedUpgradeButton::SetButtonState(bool available) {
     if (timerActive) {
@@ -95,18 +55,13 @@ void RewardedUpgradeButton::SetButtonState(bool available) {
 }
 
 void RewardedUpgradeButton::Display(bool shown) {
-    if (engine::SceneObject* object = offer.Get()) {
-        object->SetActive(shown);
-    }
+    ShowOffer(shown);
     if (UiParticleEffect* shine = uIShiny_.Get()) {
         if (shown) {
             shine->Play();
         } else {
             shine->Stop();
         }
-    }
-    if (shown) {
-        badge.Refresh(ticketResource_.Get());
     }
 }
 
@@ -122,27 +77,6 @@ void RewardedUpgradeButton::OnBonusEnded(BonusUpgradeButton* /*bonus*/) {
 }
 
 // --- Claiming ---
-
-void RewardedUpgradeButton::OnTap() {
-    if (!IsShown() || pending_) {
-        return;
-    }
-    pending_ = true;
-    const engine::Ref<RewardedUpgradeButton> self(this);
-    ClaimWithTicketOrAd(
-        "upgade_button_" + adPlacement, AD_FAILED_TOAST,
-        [self] {
-            if (RewardedUpgradeButton* button = self.Get()) {
-                button->pending_ = false;
-                button->RewardedClaimed();
-            }
-        },
-        [self] {
-            if (RewardedUpgradeButton* button = self.Get()) {
-                button->pending_ = false; // the offer stays as it was
-            }
-        });
-}
 
 void RewardedUpgradeButton::RewardedClaimed() {
     SetButtonState(false);

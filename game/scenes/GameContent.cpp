@@ -3,8 +3,7 @@
 #include "engine/files/DataFolder.h"
 #include "engine/files/FileSystem.h"
 #include "engine/files/RealFileSystem.h"
-
-#include <fmt/format.h>
+#include "game/toolkit/ContentFile.h"
 
 #include <filesystem>
 
@@ -27,6 +26,10 @@ BreakableCatalogLoadResult RecordCatalog(const GameContent& content) {
         }
     }
     return catalog;
+}
+
+void AddFaults(std::vector<ContentFault>& into, const std::vector<ContentFault>& faults) {
+    into.insert(into.end(), faults.begin(), faults.end());
 }
 
 } // namespace
@@ -74,45 +77,27 @@ GameContent LoadGameContent(const std::string& folder, engine::FileSystem& files
     content.faults = catalog.faults;
 
     content.economy = LoadEconomyContent(EconomyPathIn(folder), files);
-    content.faults.insert(content.faults.end(), content.economy.faults.begin(), content.economy.faults.end());
+    AddFaults(content.faults, content.economy.faults);
 
-    const std::string offersPath = OffersPathIn(folder);
-    // A folder without offers.json offers the built-in values; a broken one says so.
-    bool hasOffers = false;
-    try {
-        hasOffers = files.Exists(offersPath);
-    } catch (const std::exception& error) {
-        content.faults.push_back(
-            {offersPath, "", fmt::format("{}; the built-in values are used", error.what())});
-    }
-    content.offers = hasOffers ? LoadOffersContent(offersPath, files) : BuiltInOffersContent();
-    content.faults.insert(content.faults.end(), content.offers.faults.begin(), content.offers.faults.end());
+    // The optional files: absent, the built-in values; broken, the built-in values for what they could not
+    // give, each fault named.
+    content.offers = LoadOffersContent(OffersPathIn(folder), files);
+    AddFaults(content.faults, content.offers.faults);
 
-    const std::string adsPath = AdsPathIn(folder);
-    // A folder without ads.json plays with the built-in test ads; a broken one says so.
-    content.ads = sdk::ads::BuiltInMediationConfig();
-    try {
-        if (files.Exists(adsPath)) {
-            sdk::ads::MediationConfigLoadResult ads =
-                sdk::ads::ParseMediationConfig(files.ReadAllText(adsPath), adsPath);
-            content.ads = std::move(ads.config);
-            for (ContentFault& fault : ads.faults) {
-                fault.message +=
-                    fault.place.empty() ? "; the built-in values are used" : "; the built-in value is used";
-                content.faults.push_back(std::move(fault));
-            }
-        }
-    } catch (const std::exception& error) {
-        content.faults.push_back(
-            {adsPath, "", fmt::format("{}; the built-in values are used", error.what())});
-    }
+    sdk::ads::MediationConfigLoadResult ads =
+        ReadContentFile(AdsPathIn(folder), files, ContentPresence::Optional,
+                        sdk::ads::MediationConfigLoadResult{.config = sdk::ads::BuiltInMediationConfig()},
+                        [](std::string_view text, const std::string& path) {
+                            sdk::ads::MediationConfigLoadResult read =
+                                sdk::ads::ParseMediationConfig(text, path);
+                            NoteBuiltInValuesUsed(read.faults);
+                            return read;
+                        });
+    content.ads = std::move(ads.config);
+    AddFaults(content.faults, ads.faults);
 
     content.popups = LoadPopupsContent(PopupsPathIn(folder), files);
-    for (ContentFault& fault : content.popups.faults) {
-        fault.message +=
-            fault.place.empty() ? "; the built-in values are used" : "; the built-in value is used";
-        content.faults.push_back(fault);
-    }
+    AddFaults(content.faults, content.popups.faults);
 
     const std::string stagesFolder = StagesFolderIn(folder);
     std::vector<std::string> stageFiles;

@@ -4,6 +4,7 @@
 #include "engine/files/RealFileSystem.h"
 #include "engine/serialize/JsonReader.h"
 #include "engine/serialize/NumberText.h"
+#include "game/toolkit/ContentFile.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -188,15 +189,8 @@ EconomyContent ParseEconomyContent(std::string_view text, const std::string& fil
 }
 
 EconomyContent LoadEconomyContent(const std::string& path, engine::FileSystem& files) {
-    std::string text;
-    try {
-        text = files.ReadAllText(path);
-    } catch (const std::exception& error) {
-        EconomyContent content = BuiltInEconomyContent();
-        content.faults.push_back({path, "", fmt::format("{}; the built-in values are used", error.what())});
-        return content;
-    }
-    return ParseEconomyContent(text, path);
+    return ReadContentFile(path, files, ContentPresence::Required, BuiltInEconomyContent(),
+                           ParseEconomyContent);
 }
 
 EconomyContent LoadEconomyContent(const std::string& path) {

@@ -2,7 +2,6 @@
 #include "engine/math/Quaternion.h"
 #include "engine/physics/Physics.h"
 #include "game/car/HammerIdentifier.h"
-#include "support/BuffOffer.h"
 #include "tests/game/car/CarFixture.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +106,7 @@ TEST(BreakableHandler, EachPartHitsEachBreakableOncePerPass) {
         s.SetLevels(c.levels);
         s.car->moveSpeed = c.moveSpeed;
         if (c.damageBuff) {
-            s.buffs->OnDamageClaimed(game::test::BuffOffer(1000));
+            s.buffs->OnDamageClaimed(1000);
         }
         const size_t k = StraightEntryWithHouse(s);
         BreakableObject* house = s.BreakableIn(s.LeftOfRoad(k));

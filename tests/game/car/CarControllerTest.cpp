@@ -5,7 +5,6 @@
 #include "engine/ui/Text.h"
 #include "game/car/CarModels.h"
 #include "game/persistence/SaveUtility.h"
-#include "support/BuffOffer.h"
 #include "tests/game/car/CarFixture.h"
 #include "tests/support/TempFolder.h"
 
@@ -111,7 +110,7 @@ TEST(CarController, TheEngineSoundStartsWithTheCarAndRevsWhileItDrives) {
 TEST(CarController, TheSpeedStatScalesTheTargetButNotTheRampTime) {
     CarStage s(SmallStage());
     s.WaitUntilPlaced();
-    s.buffs->OnSpeedClaimed(game::test::BuffOffer(100)); // doubles the speed
+    s.buffs->OnSpeedClaimed(100); // doubles the speed
     s.PressFinger();
     s.host.StepFrames(31);
     EXPECT_FLOAT_EQ(s.car->GetCarSpeed(), 2 * s.car->moveSpeed);
@@ -352,7 +351,7 @@ TEST(CarController, ACarPartBuffAddsItsPartsAtTheCarsOwnLevel) {
     CarStage s(SmallStage());
     s.WaitUntilPlaced();
     s.buffs->carPartAddAmount = 2;
-    s.buffs->OnCarPartClaimed(game::test::BuffOffer(0));
+    s.buffs->OnCarPartClaimed();
     EXPECT_EQ(s.Levels(), (std::vector<int32_t>{0, 0, 0}));
     EXPECT_EQ(s.path->CarPartCount(), 5);
 }

@@ -1,7 +1,6 @@
 #include "engine/log/LogCapture.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/time/Time.h"
-#include "support/BuffOffer.h"
 #include "tests/game/collect/CollectFixture.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +60,7 @@ TEST(ExchangeManager, PaysThePricesThroughTheIncomeStatAtOnce) {
         s.WaitUntilReady();
         Payments paid(s);
         if (c.incomeBuff) {
-            s.buffs->OnIncomeClaimed(game::test::BuffOffer(100));
+            s.buffs->OnIncomeClaimed(100);
             s.host.Step();
         }
         const int32_t goldBefore = s.gold->GetResource();

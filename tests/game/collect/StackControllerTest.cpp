@@ -5,7 +5,6 @@
 #include "game/collect/CollectableController.h"
 #include "game/economy/BuffManager.h"
 #include "game/economy/StatManager.h"
-#include "support/BuffOffer.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +123,7 @@ TEST_F(StackControllerTest, HasRoomBelowItsCapacityOrWhileACapacityBuffRuns) {
     stack->AddElement(Piece());
     EXPECT_FALSE(stack->IsAvaiableForStacking());
 
-    buffs->OnMassClaimed(game::test::BuffOffer(1.0f));
+    buffs->OnMassClaimed(1.0f);
     host.Step();
     EXPECT_TRUE(stack->IsAvaiableForStacking());
     stack->AddElement(Piece());

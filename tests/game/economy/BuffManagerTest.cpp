@@ -3,8 +3,6 @@
 #include "engine/log/LogCapture.h"
 #include "engine/time/Time.h"
 #include "game/economy/StatManager.h"
-#include "game/rewarded/RewardedBuffButton.h"
-#include "support/BuffOffer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +12,6 @@
 
 using namespace engine;
 using game::BuffManager;
-using game::RewardedBuffButton;
 using game::StatManager;
 using game::StatType;
 
@@ -26,8 +23,6 @@ struct BuffManagerTest : ::testing::Test {
     BuffManager* buffs = managers->AddComponent<BuffManager>();
     StatManager* stats = managers->AddComponent<StatManager>();
 
-    static RewardedBuffButton* Offer(float duration) { return game::test::BuffOffer(duration); }
-
     float Speed() const { return stats->GetStat(10, StatType::SpeedStat); }
     float Damage() const { return stats->GetStat(10, StatType::DamageStat); }
     float Income() const { return stats->GetStat(10, StatType::IncomeStat); }
@@ -35,24 +30,21 @@ struct BuffManagerTest : ::testing::Test {
 
 struct TimedBuffCase {
     const char* name;
-    std::function<void(BuffManager&, RewardedBuffButton*)> claim;
+    std::function<void(BuffManager&, float)> claim;
     StatType type;
     float buffedStat; // of a base of 10
 };
 
 TEST_F(BuffManagerTest, EachTimedBuffChangesOnlyItsStatUntilItsGameTimeIsOver) {
     const std::vector<TimedBuffCase> cases{
-        {"speed", [](BuffManager& b, RewardedBuffButton* o) { b.OnSpeedClaimed(o); }, StatType::SpeedStat,
-         20},
-        {"damage", [](BuffManager& b, RewardedBuffButton* o) { b.OnDamageClaimed(o); }, StatType::DamageStat,
+        {"speed", [](BuffManager& b, float seconds) { b.OnSpeedClaimed(seconds); }, StatType::SpeedStat, 20},
+        {"damage", [](BuffManager& b, float seconds) { b.OnDamageClaimed(seconds); }, StatType::DamageStat,
          30},
-        {"income", [](BuffManager& b, RewardedBuffButton* o) { b.OnIncomeClaimed(o); }, StatType::IncomeStat,
+        {"income", [](BuffManager& b, float seconds) { b.OnIncomeClaimed(seconds); }, StatType::IncomeStat,
          30},
     };
     for (const TimedBuffCase& c : cases) {
-        RewardedBuffButton* offer = Offer(2);
-        c.claim(*buffs, offer);
-        offer->buffDuration = 50; // read when the claim starts, not later
+        c.claim(*buffs, 2);
         host.Step();
         for (StatType type : {StatType::SpeedStat, StatType::DamageStat, StatType::IncomeStat}) {
             EXPECT_EQ(stats->GetStat(10, type), type == c.type ? c.buffedStat : 10)
@@ -68,7 +60,7 @@ TEST_F(BuffManagerTest, EachTimedBuffChangesOnlyItsStatUntilItsGameTimeIsOver) {
 }
 
 TEST_F(BuffManagerTest, CapacityBuffLiftsThePileLimitUntilItEnds) {
-    buffs->OnMassClaimed(Offer(2));
+    buffs->OnMassClaimed(2);
     EXPECT_TRUE(stats->GetInfiniteMassStat());
     EXPECT_EQ(Speed(), 10);
     host.StepSeconds(1.9);
@@ -79,12 +71,11 @@ TEST_F(BuffManagerTest, CapacityBuffLiftsThePileLimitUntilItEnds) {
 }
 
 TEST_F(BuffManagerTest, OverlappingMultiplierClaimsStackAndEachEndsOnItsOwn) {
-    RewardedBuffButton* offer = Offer(2);
-    buffs->OnSpeedClaimed(offer);
-    buffs->OnDamageClaimed(offer);
+    buffs->OnSpeedClaimed(2);
+    buffs->OnDamageClaimed(2);
     host.StepSeconds(1);
-    buffs->OnSpeedClaimed(offer);
-    buffs->OnDamageClaimed(offer);
+    buffs->OnSpeedClaimed(2);
+    buffs->OnDamageClaimed(2);
     host.Step();
     EXPECT_EQ(Speed(), 30);  // 1 + 1 + 1
     EXPECT_EQ(Damage(), 50); // 1 + 2 + 2
@@ -100,14 +91,14 @@ TEST_F(BuffManagerTest, OverlappingMultiplierClaimsStackAndEachEndsOnItsOwn) {
 
 TEST_F(BuffManagerTest, BuffsCountScaledGameTime) {
     Time::SetTimeScale(0.5f);
-    buffs->OnIncomeClaimed(Offer(1));
+    buffs->OnIncomeClaimed(1);
     host.StepSeconds(1.5); // 0.75 s of game time
     EXPECT_EQ(Income(), 30);
     host.StepSeconds(0.7);
     EXPECT_EQ(Income(), 10);
 
     Time::SetTimeScale(0);
-    buffs->OnIncomeClaimed(Offer(1));
+    buffs->OnIncomeClaimed(1);
     host.StepSeconds(5);
     EXPECT_EQ(Income(), 30); // paused game time holds the buff
 }
@@ -117,7 +108,7 @@ TEST_F(BuffManagerTest, CarPartClaimAddsItsPartsAtOnceAndStartsNoTimer) {
     buffs->carPartAddAmount = 3;
     const engine::SubscriptionId id = buffs->CarPartBuffClaimedEvent.Subscribe([&added] { ++added; });
 
-    buffs->OnCarPartClaimed(Offer(0));
+    buffs->OnCarPartClaimed();
     EXPECT_EQ(added, 3);
     host.StepSeconds(3);
     EXPECT_EQ(added, 3);
@@ -130,14 +121,14 @@ TEST_F(BuffManagerTest, CarPartClaimAddsItsPartsAtOnceAndStartsNoTimer) {
 
 TEST_F(BuffManagerTest, CarPartClaimWithoutACarIsReportedAndHarmless) {
     LogCapture log;
-    buffs->OnCarPartClaimed(Offer(0));
+    buffs->OnCarPartClaimed();
     EXPECT_TRUE(log.Contains(LogLevel::Error, "BuffManager | a car-part buff was claimed"));
 }
 
 TEST_F(BuffManagerTest, DurationThatIsNoNumberEndsTheBuffOnTheNextFrame) {
     LogCapture log;
-    buffs->OnSpeedClaimed(Offer(std::numeric_limits<float>::quiet_NaN()));
-    buffs->OnMassClaimed(Offer(std::numeric_limits<float>::infinity()));
+    buffs->OnSpeedClaimed(std::numeric_limits<float>::quiet_NaN());
+    buffs->OnMassClaimed(std::numeric_limits<float>::infinity());
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "BuffManager | buff duration"));
     EXPECT_EQ(Speed(), 20);
     host.StepFrames(2);
@@ -146,7 +137,7 @@ TEST_F(BuffManagerTest, DurationThatIsNoNumberEndsTheBuffOnTheNextFrame) {
 }
 
 TEST_F(BuffManagerTest, OneShotDurationGivesTheEffectForAFrame) {
-    buffs->OnDamageClaimed(Offer(0));
+    buffs->OnDamageClaimed(0);
     EXPECT_EQ(Damage(), 30);
     host.StepFrames(2);
     EXPECT_EQ(Damage(), 10);

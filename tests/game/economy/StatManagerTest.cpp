@@ -1,7 +1,6 @@
 #include "game/economy/StatManager.h"
 #include "engine/backend/HeadlessHost.h"
 #include "game/economy/BuffManager.h"
-#include "support/BuffOffer.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +52,8 @@ TEST_F(StatManagerTest, EachStatReadsOnlyItsOwnMultiplier) {
 
 TEST_F(StatManagerTest, StatsFallBackToBaseOnceTheBuffManagerIsGone) {
     auto* buffs = SceneObject::Create("BuffManager")->AddComponent<BuffManager>();
-    buffs->OnDamageClaimed(game::test::BuffOffer(100));
-    buffs->OnMassClaimed(game::test::BuffOffer(100));
+    buffs->OnDamageClaimed(100);
+    buffs->OnMassClaimed(100);
     ASSERT_EQ(stats->GetStat(2, StatType::DamageStat), 6);
 
     Destroy(&buffs->sceneObject()); // the scene that held it is left

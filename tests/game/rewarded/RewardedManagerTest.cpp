@@ -3,6 +3,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Text.h"
 #include "game/car/CarController.h"
+#include "game/economy/BuffManager.h"
 #include "game/economy/StatManager.h"
 #include "game/tutorial/TutorialManager.h"
 #include "tests/game/rewarded/RewardedFixture.h"
@@ -83,6 +84,29 @@ TEST(RewardedManager, ClaimedOfferHoldsItsRowWithItsCountdownUntilTheBuffEnds) {
     EXPECT_FALSE(speed->isVisible());
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(s.Visible().empty()) << "the next one waits its delay after the row was freed";
+}
+
+TEST(RewardedManager, EachClaimRunsItsOwnBuffForTheDurationItsOfferHadWhenClaimed) {
+    RewardedStage s;
+    BuffManager* buffs = BuffManager::instance.Get();
+    ASSERT_NE(buffs, nullptr);
+    for (RewardedBuffButton* offer : {s.manager->speedBuffButton.Get(), s.manager->damageBuffButton.Get(),
+                                      s.manager->incomeBuffButton.Get(), s.manager->massBuffButton.Get()}) {
+        offer->Show();
+        offer->buffDuration = 2;
+        offer->GrantBuff();
+        offer->buffDuration = 50; // read as the claim starts, not later
+    }
+    EXPECT_EQ(buffs->carSpeedBuffMultiplier, 1 + BuffManager::SPEED_BUFF_STEP);
+    EXPECT_EQ(buffs->damageBuffMultiplier, 1 + BuffManager::DAMAGE_BUFF_STEP);
+    EXPECT_EQ(buffs->incomeBuffMuliplier, 1 + BuffManager::INCOME_BUFF_STEP);
+    EXPECT_TRUE(buffs->isCapacityBuffActive);
+
+    s.harness.host.StepSeconds(2.1);
+    EXPECT_EQ(buffs->carSpeedBuffMultiplier, 1);
+    EXPECT_EQ(buffs->damageBuffMultiplier, 1);
+    EXPECT_EQ(buffs->incomeBuffMuliplier, 1);
+    EXPECT_FALSE(buffs->isCapacityBuffActive);
 }
 
 TEST(RewardedManager, ExtraCarPartOfferAddsItsPartAndIsOfferedOncePerScene) {

@@ -35,8 +35,14 @@ TEST(RewardedUpgradeButton, ShowsAfterItsInitialDelayAndCoolsDownAfterAClaim) {
     StepTo(s, 81);
     ASSERT_TRUE(offer->IsShown());
     const int32_t price = speed->CurrentPrice();
+    EXPECT_EQ(offer->badge.adsIcon->sprite, offer->badge.adsSprite);
+    s.Resource(ResourceType::Ticket)->AddResource(1);
+    EXPECT_EQ(offer->badge.adsIcon->sprite, offer->badge.skipAdsSprite) << "the badge follows the Tickets";
+    ASSERT_TRUE(s.Resource(ResourceType::Ticket)->TrySpendResource(1));
+    EXPECT_EQ(offer->badge.adsIcon->sprite, offer->badge.adsSprite);
 
     RewardedStage::Tap(offer->button());
+    RewardedStage::Tap(offer->button()); // ignored while the ad plays
     s.harness.host.StepFrames(6);
     EXPECT_EQ(s.rewardedAds, std::vector<std::string>{"upgade_button_speed"});
     EXPECT_EQ(speed->data().visibleLevel, 2);

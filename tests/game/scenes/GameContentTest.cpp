@@ -2,6 +2,7 @@
 #include "engine/files/FaultInjectingFileSystem.h"
 #include "engine/files/RealFileSystem.h"
 #include "engine/serialize/JsonRecord.h"
+#include "sdk/ads/MediationConfig.h"
 #include "support/TempFolder.h"
 #include "tests/game/scenes/StageFixtures.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,62 @@ TEST(GameContent, AnEmptyFolderIsIncompleteAndPlaysOnBuiltInEconomy) {
     EXPECT_TRUE(content.stages.empty());
     EXPECT_EQ(content.economy.records.size(), 4u);
     EXPECT_EQ(content.faults.back().ToString(), empty / "stages" + ": no stage files (*.json)");
+}
+
+TEST(GameContent, AnOptionalFileMayBeAbsentAndABrokenOrUnreadableOneIsOneFaultWithTheBuiltInValues) {
+    const struct {
+        const char* file;
+        bool (*builtIn)(const GameContent&);
+    } files[] = {
+        {"offers.json",
+         [](const GameContent& c) {
+             return c.offers.maxVisibleBuffs == game::BuiltInOffersContent().maxVisibleBuffs &&
+                    c.offers.bonusCount == game::BuiltInOffersContent().bonusCount;
+         }},
+        {"ads.json",
+         [](const GameContent& c) {
+             return c.ads.rewarded.fillRate == sdk::ads::BuiltInMediationConfig().rewarded.fillRate &&
+                    c.ads.rewarded.networks.size() ==
+                        sdk::ads::BuiltInMediationConfig().rewarded.networks.size();
+         }},
+        {"popups.json",
+         [](const GameContent& c) {
+             return c.popups.goldCost == game::BuiltInPopupsContent().goldCost &&
+                    c.popups.progressPairs == game::BuiltInPopupsContent().progressPairs;
+         }},
+    };
+    enum class State { Absent, Broken, Unreadable };
+    for (const auto& f : files) {
+        for (State state : {State::Absent, State::Broken, State::Unreadable}) {
+            SCOPED_TRACE(std::string(f.file) + " " + std::to_string(static_cast<int>(state)));
+            ContentCopy copy(false);
+            copy.Write("breakables.json", engine::ToJsonText(game::test::SmallCatalog()));
+            copy.Write("stages/01.json", engine::ToJsonText(game::test::SmallStage()));
+            engine::RealFileSystem real;
+            engine::FaultInjectingFileSystem disk(real);
+            std::string path = copy.folder + "/" + f.file;
+            if (state != State::Absent) {
+                path = copy.Write(f.file, "{\"truncated\": [");
+            }
+            if (state == State::Unreadable) {
+                disk.FailReadsMatching(f.file, engine::Fault::IoError);
+            }
+            const GameContent content = game::LoadGameContent(copy.folder, disk);
+
+            EXPECT_TRUE(content.complete) << "play goes on with every stage";
+            EXPECT_TRUE(f.builtIn(content));
+            std::vector<ContentFault> ofFile;
+            std::copy_if(content.faults.begin(), content.faults.end(), std::back_inserter(ofFile),
+                         [&](const ContentFault& fault) { return fault.file == path; });
+            if (state == State::Absent) {
+                EXPECT_TRUE(ofFile.empty()) << ofFile.front().ToString();
+                continue;
+            }
+            ASSERT_EQ(ofFile.size(), 1u) << ofFile.front().ToString();
+            EXPECT_EQ(ofFile[0].place, "");
+            EXPECT_TRUE(ofFile[0].message.ends_with("; the built-in values are used")) << ofFile[0].message;
+        }
+    }
 }
 
 TEST(GameContent, AnExtraStageFileIsCheckedAgainstTheBreakablesBesideIt) {
