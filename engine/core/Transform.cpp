@@ -272,10 +272,21 @@ void Transform::Watch() const {
     }
 }
 
+void Transform::SetListener(TransformListener* listener) {
+    listener_ = listener;
+    if (listener != nullptr) {
+        Watch();
+    }
+}
+
 void Transform::WorldChanged() {
-    // Only subtrees that hold or watch derived values are walked; the rest have nothing to forget.
+    // Only subtrees that hold or watch derived values are walked; the rest have nothing to forget. A
+    // listened transform is watched from the read that follows each change, as any reader's.
     ++version_;
     cached_ = 0;
+    if (listener_ != nullptr) {
+        listener_->OnWorldChanged(*this);
+    }
     if (!watched_) {
         return;
     }

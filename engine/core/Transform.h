@@ -12,6 +12,17 @@
 namespace engine {
 
 class SceneObject;
+class Transform;
+
+/// Told whenever the world pose of a transform it listens to may have changed, as its worldVersion()
+/// changes: a local value of the transform or of one above it, or its parent.
+class TransformListener {
+public:
+    virtual void OnWorldChanged(Transform& transform) = 0;
+
+protected:
+    ~TransformListener() = default;
+};
 
 /// Position, rotation and scale of one scene object, relative to its parent; the hierarchy of objects.
 /// World values are derived from the parent chain and kept until a local value of this transform or of one
@@ -98,6 +109,11 @@ public:
     /// A number that differs from any earlier answer once the world pose may have changed since then (a
     /// local value here or above, or the parent). Readers that keep a value derived from the pose compare it.
     uint32_t worldVersion() const;
+    /// Sets the one listener of this transform (null for none); it must be cleared before the listener
+    /// goes. Setting one watches the transform, so that a change above reaches it until the next change
+    /// (a listener that wants the changes after that reads the transform again, as any reader does).
+    void SetListener(TransformListener* listener);
+    TransformListener* listener() const { return listener_; }
 
 private:
     friend class SceneObject;
@@ -128,6 +144,7 @@ private:
     // into such subtrees. Set on a transform, it is set on every transform above it.
     mutable bool watched_ = false;
     uint32_t version_ = 0;
+    TransformListener* listener_ = nullptr;
 };
 
 } // namespace engine

@@ -40,19 +40,25 @@ void Collider::OnDestroy() {
     }
 }
 
+void Collider::ShapeChanged() {
+    if (world_ != nullptr) {
+        world_->NoteChanged(proxy_);
+    }
+}
+
 // --- Shapes ---
 
 WorldShape SphereCollider::worldShape() const {
     const Transform& t = transform();
     const Vector3 scale = Abs(t.lossyScale());
     const float largest = std::max({scale.x, scale.y, scale.z});
-    return WorldShape::Sphere(t.TransformPoint(center), std::fabs(radius) * largest);
+    return WorldShape::Sphere(t.TransformPoint(center_), std::fabs(radius_) * largest);
 }
 
 WorldShape BoxCollider::worldShape() const {
     const Transform& t = transform();
-    const Vector3 half = Vector3::Scale(Abs(size), Abs(t.lossyScale())) * 0.5f;
-    return WorldShape::Box(t.TransformPoint(center), half, t.rotation());
+    const Vector3 half = Vector3::Scale(Abs(size_), Abs(t.lossyScale())) * 0.5f;
+    return WorldShape::Box(t.TransformPoint(center_), half, t.rotation());
 }
 
 } // namespace engine

@@ -36,6 +36,8 @@ protected:
     void OnEnable() final;
     void OnDisable() final;
     void OnDestroy() final;
+    /// A value ShapeInputs reports has changed: the world reads the shape again at its next pose read.
+    void ShapeChanged();
 
 private:
     friend class PhysicsWorld;
@@ -48,17 +50,29 @@ private:
 class SphereCollider final : public Collider {
 public:
     SphereCollider() = default;
-    SphereCollider(const Vector3& center, float radius) : center(center), radius(radius) {}
+    SphereCollider(const Vector3& center, float radius) : center_(center), radius_(radius) {}
 
-    Vector3 center{};
+    const Vector3& center() const { return center_; }
+    void SetCenter(const Vector3& value) {
+        center_ = value;
+        ShapeChanged();
+    }
     /// The sign is ignored.
-    float radius = 0.5f;
+    float radius() const { return radius_; }
+    void SetRadius(float value) {
+        radius_ = value;
+        ShapeChanged();
+    }
 
     WorldShape worldShape() const override;
     void ShapeInputs(Vector3& a, Vector3& b) const override {
-        a = center;
-        b = {radius, 0, 0};
+        a = center_;
+        b = {radius_, 0, 0};
     }
+
+private:
+    Vector3 center_{};
+    float radius_ = 0.5f;
 };
 
 /// A box at `center` (in the object's space) of `size`, turned by the transform's world rotation and
@@ -66,17 +80,29 @@ public:
 class BoxCollider final : public Collider {
 public:
     BoxCollider() = default;
-    BoxCollider(const Vector3& center, const Vector3& size) : center(center), size(size) {}
+    BoxCollider(const Vector3& center, const Vector3& size) : center_(center), size_(size) {}
 
-    Vector3 center{};
+    const Vector3& center() const { return center_; }
+    void SetCenter(const Vector3& value) {
+        center_ = value;
+        ShapeChanged();
+    }
     /// Full edge lengths; signs are ignored.
-    Vector3 size{1, 1, 1};
+    const Vector3& size() const { return size_; }
+    void SetSize(const Vector3& value) {
+        size_ = value;
+        ShapeChanged();
+    }
 
     WorldShape worldShape() const override;
     void ShapeInputs(Vector3& a, Vector3& b) const override {
-        a = center;
-        b = size;
+        a = center_;
+        b = size_;
     }
+
+private:
+    Vector3 center_{};
+    Vector3 size_{1, 1, 1};
 };
 
 } // namespace engine

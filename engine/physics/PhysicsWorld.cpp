@@ -187,12 +187,17 @@ void PhysicsWorld::Record(const WorldShape& volume, Collider* const* results, in
 }
 
 void PhysicsWorld::SyncTransforms() {
-    for (std::uint32_t id = 0; id < proxies_.size(); ++id) {
-        const Proxy& proxy = proxies_[id];
+    // The colliders noted as changed, in slot order as a walk of every slot would refresh them (the order
+    // they are re-placed in is the order queries meet them in). A slot noted for a collider since removed,
+    // or one whose change was undone, fails the check and is left alone, as the walk would leave it.
+    std::sort(changed_.begin(), changed_.end());
+    changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
+    for (const std::uint32_t id : changed_) {
+        Proxy& proxy = proxies_[id];
+        proxy.noted = false;
         if (proxy.collider == nullptr) {
             continue;
         }
-        // A collider whose pose and shape are as they were keeps the shape it has; most stand still.
         Vector3 a;
         Vector3 b;
         proxy.collider->ShapeInputs(a, b);
@@ -201,6 +206,7 @@ void PhysicsWorld::SyncTransforms() {
             Refresh(id);
         }
     }
+    changed_.clear();
     addedSinceSync_.clear();
     stale_ = false;
     PruneEmptyCells();
@@ -255,6 +261,7 @@ void PhysicsWorld::Add(Collider& collider) {
     screens_[id].bounds = proxy.shape.bounds();
     collider.world_ = this;
     collider.proxy_ = id;
+    Listen(collider.transform(), id);
     ++liveCount_;
     Place(id);
     addedSinceSync_.push_back(id);
@@ -266,11 +273,73 @@ void PhysicsWorld::Remove(Collider& collider) {
     }
     const std::uint32_t id = collider.proxy_;
     Unplace(id);
+    StopListening(collider.transform(), id);
     proxies_[id].collider = nullptr;
     freeSlots_.push_back(id);
     collider.world_ = nullptr;
     --liveCount_;
     PruneEmptyCells();
+}
+
+// --- Change tracking ---
+
+PhysicsWorld::~PhysicsWorld() {
+    for (const Proxy& proxy : proxies_) {
+        if (proxy.collider != nullptr) {
+            proxy.collider->transform().SetListener(nullptr);
+            proxy.collider->world_ = nullptr;
+        }
+    }
+}
+
+void PhysicsWorld::OnWorldChanged(Transform& transform) {
+    const auto found = listened_.find(&transform);
+    if (found == listened_.end()) {
+        return;
+    }
+    NoteChanged(found->second.first);
+    for (const std::uint32_t id : found->second.more) {
+        NoteChanged(id);
+    }
+}
+
+void PhysicsWorld::NoteChanged(std::uint32_t id) {
+    Proxy& proxy = proxies_[id];
+    if (!proxy.noted) {
+        proxy.noted = true;
+        changed_.push_back(id);
+    }
+}
+
+void PhysicsWorld::Listen(Transform& transform, std::uint32_t id) {
+    ENGINE_ASSERT(transform.listener() == nullptr || transform.listener() == this,
+                  "a collider's transform listened to by something else");
+    const auto [it, fresh] = listened_.try_emplace(&transform);
+    if (fresh) {
+        it->second.first = id;
+        transform.SetListener(this);
+    } else {
+        it->second.more.push_back(id);
+    }
+}
+
+void PhysicsWorld::StopListening(Transform& transform, std::uint32_t id) {
+    const auto found = listened_.find(&transform);
+    if (found == listened_.end()) {
+        return;
+    }
+    Listened& entry = found->second;
+    if (entry.first == id) {
+        if (entry.more.empty()) {
+            listened_.erase(found);
+            transform.SetListener(nullptr);
+            return;
+        }
+        entry.first = entry.more.back();
+        entry.more.pop_back();
+    } else {
+        entry.more.erase(std::find(entry.more.begin(), entry.more.end(), id));
+    }
 }
 
 // --- The hash ---

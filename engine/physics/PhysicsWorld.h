@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/VectorInt.h"
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -44,13 +46,14 @@ struct RecordedQuery {
 /// after that in the same stretch are seen at the next frame or fixed step, or at once after
 /// SyncTransforms(), as with the component engine's deferred transform sync.
 ///
-/// Cost model, with N colliders: the pose check is O(N) version compares plus a read per moved collider,
-/// paid once per frame (and fixed step) that has a query. A query costs the hash cells its bounds cover plus
+/// Cost model, with N colliders: the pose check reads only the colliders whose transform (or shape) changed,
+/// which their transforms and shape setters report as they change, paid once per frame (and fixed step)
+/// that has a query. A query costs the hash cells its bounds cover plus
 /// the colliders listed in them plus the oversized colliders; when it would cover more cells than there are
 /// colliders it scans all N instead. Adding or removing a collider costs the cells it covers. A collider
 /// whose bounds cover more than MAX_CELLS_PER_COLLIDER cells is kept in an "oversized" list that every query
 /// checks, so one huge volume cannot flood the hash.
-class PhysicsWorld : public EngineModule {
+class PhysicsWorld : public EngineModule, private TransformListener {
 public:
     static constexpr float DEFAULT_CELL_SIZE = 2.0f;
     static constexpr int MAX_CELLS_PER_COLLIDER = 64;
@@ -58,6 +61,8 @@ public:
     PhysicsWorld() = default;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+    /// Stops listening to the transforms of colliders still registered.
+    ~PhysicsWorld() override;
 
     // --- Settings ---
 
@@ -128,6 +133,12 @@ private:
         std::uint32_t version = 0;
         Vector3 inputA;
         Vector3 inputB;
+        bool noted = false; // listed in changed_
+    };
+    /// The ids of the colliders on one listened transform: nearly always one.
+    struct Listened {
+        std::uint32_t first = 0;
+        std::vector<std::uint32_t> more;
     };
     // What every candidate is checked against first, kept apart from the proxies so that a query's misses
     // touch little memory.
@@ -156,6 +167,13 @@ private:
     void Add(Collider& collider);
     void Remove(Collider& collider);
 
+    // Change tracking
+    void OnWorldChanged(Transform& transform) override;
+    /// The collider in slot id may have changed pose or shape: the next pose read looks at it.
+    void NoteChanged(std::uint32_t id);
+    void Listen(Transform& transform, std::uint32_t id);
+    void StopListening(Transform& transform, std::uint32_t id);
+
     // The hash
     void Refresh(std::uint32_t id);
     static void RecordInputs(Proxy& proxy);
@@ -181,6 +199,8 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::uint32_t> oversized_;
     std::vector<std::uint32_t> addedSinceSync_;
+    std::vector<std::uint32_t> changed_; // ids noted since the last pose read, unordered, maybe stale
+    std::unordered_map<const Transform*, Listened> listened_;
     std::vector<Cell> cells_; // power-of-two slot count, at most half in use
     size_t usedCells_ = 0;
     size_t emptyCells_ = 0; // used cells with no entry, kept so that moving colliders do not churn the table

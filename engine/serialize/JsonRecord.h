@@ -249,6 +249,85 @@ template <class T> nlohmann::ordered_json WriteValue(const T& value, const JsonP
     }
 }
 
+// --- Writing text ---
+// The same text as DumpJsonText(WriteValue(...)), written straight from the fields: a saved record is
+// turned into text about once a second, and building its json tree first cost an allocation per member.
+
+template <class T> void AppendValueText(const T& value, const JsonPath& path, std::string& out);
+
+template <class T> void AppendRecordText(const T& record, const JsonPath& path, std::string& out) {
+    out += '{';
+    bool first = true;
+    T::EngineVisitRecordFields(record, [&](std::string_view name, const auto& field) {
+        if (!first) {
+            out += ',';
+        }
+        first = false;
+        AppendJsonString(std::string(name), out);
+        out += ':';
+        AppendValueText(field, path.Member(name), out);
+    });
+    out += '}';
+}
+
+template <class T> void AppendValueText(const T& value, const JsonPath& path, std::string& out) {
+    if constexpr (std::is_same_v<T, std::string>) {
+        AppendJsonString(value, out);
+    } else if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T> || std::is_enum_v<T>) {
+        // Scalars hold no allocation in a json value: written by the tree's own rules.
+        AppendJsonText(WriteValue(value, path), out);
+    } else if constexpr (JsonRecord<T>) {
+        AppendRecordText(value, path, out);
+    } else if constexpr (Shape<T>) {
+        out += '{';
+        bool first = true;
+        VisitShapeComponents(value, [&](std::string_view name, const auto& component) {
+            if (!first) {
+                out += ',';
+            }
+            first = false;
+            out += '"';
+            out += name; // x, y, z, w or r, g, b, a: nothing to escape
+            out += "\":";
+            AppendValueText(component, path.Member(name), out);
+        });
+        out += '}';
+    } else if constexpr (IS_VECTOR<T>) {
+        out += '[';
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (i > 0) {
+                out += ',';
+            }
+            // A named element, not auto&, so std::vector<bool>'s proxies arrive as bool.
+            const typename T::value_type& element = value[i];
+            AppendValueText(element, path.Index(i), out);
+        }
+        out += ']';
+    } else if constexpr (IS_OPTIONAL<T>) {
+        if (value.has_value()) {
+            AppendValueText(*value, path, out);
+        } else {
+            out += "null";
+        }
+    } else if constexpr (IS_STRING_MAP<T>) {
+        out += '{';
+        bool first = true;
+        for (const auto& [key, element] : value) {
+            if (!first) {
+                out += ',';
+            }
+            first = false;
+            AppendJsonString(key, out);
+            out += ':';
+            AppendValueText(element, path.Key(key), out);
+        }
+        out += '}';
+    } else {
+        static_assert(ALWAYS_FALSE<T>,
+                      "this field type has no JSON mapping (see engine/serialize/JsonRecord.h)");
+    }
+}
+
 // --- Reading ---
 
 template <class T> void ReadValue(const nlohmann::ordered_json& json, T& value, const JsonPath& path);
@@ -350,7 +429,9 @@ template <JsonRecord T> void FromJson(const nlohmann::ordered_json& json, T& rec
 
 /// The record as compact JSON text (see DumpJsonText).
 template <JsonRecord T> std::string ToJsonText(const T& record) {
-    return DumpJsonText(ToJson(record));
+    std::string text;
+    detail::AppendRecordText(record, detail::JsonPath{}, text);
+    return text;
 }
 
 /// A fresh record (initial values) overwritten from JSON text; throws JsonError.

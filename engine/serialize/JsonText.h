@@ -36,5 +36,9 @@ nlohmann::ordered_json ParseJsonText(std::string_view text, const JsonLimits& li
 /// ShortestNumberText), non-finite numbers as null; invalid UTF-8 in a string becomes U+FFFD so the
 /// text can always be written.
 std::string DumpJsonText(const nlohmann::ordered_json& json);
+/// Appends DumpJsonText(json) to out.
+void AppendJsonText(const nlohmann::ordered_json& json, std::string& out);
+/// Appends the text DumpJsonText writes for the string text (quoted, escaped) to out.
+void AppendJsonString(const std::string& text, std::string& out);
 
 } // namespace engine

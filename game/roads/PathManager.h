@@ -7,6 +7,7 @@
 #include "game/roads/PathData.h"
 #include "game/toolkit/SingletonComponent.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -90,10 +91,40 @@ protected:
 private:
     /// Reads the saved record once (the first path may come before Start).
     void LoadSaveData();
+    /// Rebuilds the boxes of path_'s blocks of stretches.
+    void IndexBlocks();
+
+    /// Distance from pathPos to stretch k (from point k to the next), and the way along it of the nearest
+    /// place; the whole-loop scan's expressions.
+    float StretchDistance(const engine::Vector3& pathPos, size_t k) const;
+    float StretchFraction(const engine::Vector3& pathPos, size_t k) const;
+
+    /// Stretches per block: a box of each block's points lets the searches skip the block whole.
+    static constexpr size_t BLOCK_STRETCHES = 4;
+    /// The nearest-stretch search leaves out blocks farther than this beyond an upper bound of the
+    /// nearest distance. Why that keeps the scan's answer: the in-order scan takes a stretch only when it
+    /// is nearer than its current best by more than the 1e-6 tie. A left-out stretch (far) can make the
+    /// full scan's state differ from the search's; the two agree again at the first stretch both take, and
+    /// while they differ, each stretch only one of them takes lies within about 1.2e-6 below the other's
+    /// best (distances here are below 1 + this, where a float's step is 1.2e-7). To end apart, such
+    /// stretches would have to step down from a far distance to within 1e-6 of the nearest, which takes
+    /// more than SKIP_BEYOND_NEAREST / 1.3e-6 of them: a loop with fewer stretches cannot.
+    static constexpr float SKIP_BEYOND_NEAREST = 0.05f;
+    /// Above this many stretches the search keeps to the exact tie-skip only.
+    static constexpr size_t MAX_SKIPPING_STRETCHES = 20000;
+    /// The box of the points of one block (stretches k..k+BLOCK_STRETCHES-1 and their end points), grown
+    /// by a margin that covers the rounding of a point computed on one of its stretches.
+    struct Block {
+        engine::Vector3 min;
+        engine::Vector3 max;
+    };
 
     int32_t carPartCount_ = 1;
     float currentPathPoint_ = 0;
     std::vector<engine::Vector3> path_;
+    std::vector<Block> blocks_;
+    /// The block of the last answer: where the next search looks first for its bound.
+    mutable size_t hintBlock_ = 0;
     std::shared_ptr<PathData> pathData_;
     bool saveLoaded_ = false;
     std::vector<engine::Vector3> inbetweenPoses_;

@@ -276,12 +276,16 @@ void MediationSdk::PreFrame() {
     {
         std::unique_lock lock(mutex_);
         clock_ = engine::Time::unscaledTimeAsDouble();
+        // Waking the thread costs a system call on both sides and a round trip each frame; a thread that
+        // would only find nothing due and go back to sleep is left sleeping.
         if (lockstep_) {
             gateOpen_ = true;
-            wake_.notify_all();
-            idle_.wait(lock, [this] { return stop_ || (!busy_ && !RunnableLocked()); });
+            if (!stop_ && (busy_ || RunnableLocked())) {
+                wake_.notify_all();
+                idle_.wait(lock, [this] { return stop_ || (!busy_ && !RunnableLocked()); });
+            }
             gateOpen_ = false;
-        } else {
+        } else if (RunnableLocked()) {
             wake_.notify_all();
         }
     }

@@ -286,14 +286,53 @@ TEST_F(PhysicsWorldTest, AMoveIsSeenByTheFirstQueryOfTheNextFrame) {
     EXPECT_EQ(SphereHits({-40, 3, 7}, 1), Hits{carried});
 }
 
+TEST_F(PhysicsWorldTest, OnlyReportedChangesAreReadAndNoneIsMissed) {
+    // A child moved and then carried by its parent in the same frame (after its own move it is not
+    // re-read before the parent's), two colliders on one object of which one leaves, a slot reused.
+    SceneObject* holder = SceneObject::Create("Holder");
+    BoxCollider* child = Box({0, 0, 0});
+    child->transform().SetParent(&holder->transform());
+    SphereCollider* first = Sphere({20, 0, 0});
+    BoxCollider* second = first->sceneObject().AddComponent<BoxCollider>(Vector3{}, Vector3{1, 1, 1});
+    SphereCollider* still = Sphere({-20, 0, 0});
+    EXPECT_EQ(SphereHits({20, 0, 0}, 1), Sorted({first, second}));
+    first->transform().SetPosition({20, 0, 5});
+    host.Step();
+    EXPECT_EQ(SphereHits({20, 0, 5}, 1), Sorted({first, second}));
+
+    child->transform().SetLocalPosition({5, 0, 0});
+    holder->transform().SetPosition({0, 0, 30});
+    first->transform().SetPosition({20, 0, 10});
+    second->SetEnabled(false);
+    SphereCollider* newcomer = Sphere({40, 0, 0});
+    host.Step();
+    EXPECT_EQ(SphereHits({5, 0, 30}, 1), Hits{child});
+    EXPECT_EQ(SphereHits({20, 0, 10}, 1), Hits{first});
+    EXPECT_EQ(SphereHits({40, 0, 0}, 1), Hits{newcomer});
+    EXPECT_EQ(SphereHits({-20, 0, 0}, 1), Hits{still});
+
+    // The one left on the object still follows it; the disabled one comes back where the object is.
+    first->transform().SetPosition({20, 0, -10});
+    second->SetEnabled(true);
+    holder->transform().SetPosition({0, 0, -30});
+    host.Step();
+    EXPECT_EQ(SphereHits({20, 0, -10}, 1), Sorted({first, second}));
+    EXPECT_EQ(SphereHits({5, 0, -30}, 1), Hits{child});
+    EXPECT_EQ(SphereHits({20, 0, 10}, 1), Hits{});
+    for (const Vector3& at : {Vector3{5, 0, -30}, Vector3{20, 0, -10}, Vector3{40, 0, 0}}) {
+        EXPECT_EQ(SphereHits(at, 1), BruteForce(WorldShape::Sphere(at, 1), Physics::AllLayers,
+                                                QueryTriggerInteraction::UseGlobal));
+    }
+}
+
 TEST_F(PhysicsWorldTest, AShapeChangedInPlaceIsSeenLikeAMove) {
     SphereCollider* sphere = Sphere({0, 0, 0});
     BoxCollider* box = Box({10, 0, 0});
     EXPECT_EQ(SphereHits({0, 0, 3}, 0.5f), Hits{});
 
     // Neither transform moves: only the collider's own values change.
-    sphere->radius = 3;
-    box->center = {0, 0, 20};
+    sphere->SetRadius(3);
+    box->SetCenter({0, 0, 20});
     host.Step();
     EXPECT_EQ(SphereHits({0, 0, 3}, 0.5f), Hits{sphere});
     EXPECT_EQ(SphereHits({10, 0, 20}, 0.5f), Hits{box});
@@ -348,7 +387,7 @@ TEST_F(PhysicsWorldTest, HugeCollidersStayOutOfTheCellsAndAreStillFound) {
     EXPECT_EQ(SphereHits({0, 0, 0}, 0.5f), Sorted({ground, small}));
     EXPECT_EQ(SphereHits({0, 10, 0}, 0.5f), Hits{});
 
-    ground->size = {2, 2, 2}; // shrunk: back among the cells at the next pose read
+    ground->SetSize({2, 2, 2}); // shrunk: back among the cells at the next pose read
     host.Step();
     EXPECT_EQ(SphereHits({0, 0, 0}, 0.5f), Sorted({ground, small}));
     EXPECT_EQ(Physics::world().oversizedCount(), 0);

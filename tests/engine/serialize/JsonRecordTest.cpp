@@ -182,6 +182,8 @@ TEST(JsonRecord, WritesEveryFieldKindInDeclarationOrder) {
         R"("byName":{"alpha":{"id":"q","health":2,"material":0,"pos":{"x":0,"y":0}},)"
         R"("zeta":{"id":"z","health":10,"material":0,"pos":{"x":0,"y":0}}}})";
     EXPECT_EQ(ToJsonText(FullEverything()), expected);
+    // The text is written straight from the fields; the tree says the same.
+    EXPECT_EQ(engine::DumpJsonText(ToJson(FullEverything())), expected);
 }
 
 TEST(JsonRecord, WritesBaseFieldsBeforeDerivedFields) {
@@ -218,12 +220,15 @@ TEST(JsonRecord, NonFiniteFloatsAreWrittenAsZeroWithAWarningNamingTheMember) {
     e.samples = {1.0f, -std::numeric_limits<float>::infinity()};
     e.precise = std::numeric_limits<double>::infinity();
     const nlohmann::ordered_json json = ToJson(e);
+    const std::string text = ToJsonText(e);
     engine::Log::SetStderrEnabled(stderrWas);
+
+    EXPECT_EQ(text, engine::DumpJsonText(json));
 
     EXPECT_EQ(json["ratio"].dump(), "0.0");
     EXPECT_EQ(json["precise"].dump(), "0.0");
     EXPECT_EQ(json["samples"].dump(), "[1.0,0.0]");
-    EXPECT_EQ(capture.Count(engine::LogLevel::Warning), 3U);
+    EXPECT_EQ(capture.Count(engine::LogLevel::Warning), 6U); // each member once by the tree, once by the text
     EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "'ratio'"));
     EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "'samples[1]'"));
     EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "'precise'"));

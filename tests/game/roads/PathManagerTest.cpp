@@ -3,13 +3,17 @@
 #include "engine/backend/HeadlessHost.h"
 #include "engine/core/Engine.h"
 #include "engine/log/LogCapture.h"
+#include "engine/math/Mathf.h"
 #include "game/persistence/LevelProgressSaver.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace game {
@@ -141,6 +145,77 @@ TEST_F(PathManagerTest, PathPointStaysOnItsOwnLaneWhereTheLoopRunsAlongsideItsel
     manager->GeneratePath(ring);
     EXPECT_NEAR(manager->GetPathPoint(ring[16]), 16.0f, 1e-4f);
     EXPECT_NEAR(manager->GetPathPoint(Vector3::Lerp(ring[16], ring[17], 0.5f)), 16.5f, 1e-4f);
+}
+
+/// The whole-loop scan the search must agree with, bit for bit: nearest stretch, earlier one on a tie
+/// within 1e-6, 0 when no point is within 1.
+float ScanPathPoint(const std::vector<Vector3>& path, const Vector3& pos) {
+    const size_t count = path.size();
+    bool near = false;
+    for (const Vector3& point : path) {
+        near = near || Vector3::Distance(pos, point) <= 1.0f;
+    }
+    if (!near) {
+        return 0;
+    }
+    float best = std::numeric_limits<float>::infinity();
+    float bestPoint = 0;
+    for (size_t k = 0; k < count; ++k) {
+        const Vector3 segment = path[(k + 1) % count] - path[k];
+        const float length2 = segment.SqrMagnitude();
+        const float t =
+            length2 > 0 ? engine::Mathf::Clamp01(Vector3::Dot(pos - path[k], segment) / length2) : 0.0f;
+        const float distance = Vector3::Distance(pos, path[k] + segment * t);
+        if (distance < best - 1e-6f) {
+            best = distance;
+            bestPoint = static_cast<float>(k) + t;
+        }
+    }
+    const float wrapped = std::fmod(bestPoint, static_cast<float>(count));
+    return wrapped >= static_cast<float>(count) ? wrapped - static_cast<float>(count) : wrapped;
+}
+
+TEST_F(PathManagerTest, PathPointIsExactlyTheWholeLoopScansOnAWindingLoopTiesIncluded) {
+    // A loop of road cells that winds back alongside itself (lanes one cell apart), far from the origin as
+    // the outer rings are, with a repeated point (a zero-length stretch); it spans several search blocks.
+    std::vector<Vector3> loop;
+    for (int x = 0; x <= 30; ++x) {
+        loop.push_back({100.0f + x, 0, -60});
+    }
+    for (int lane = 1; lane <= 6; ++lane) {
+        const float z = -60.0f + static_cast<float>(lane);
+        for (int i = 0; i <= 30; ++i) {
+            const float x = lane % 2 == 1 ? 130.0f - static_cast<float>(i) : 100.0f + static_cast<float>(i);
+            loop.push_back({x, 0, z});
+        }
+    }
+    loop.push_back(loop.back());
+    manager->GeneratePath(loop);
+    std::vector<Vector3> probes;
+    // Every point (corners: the end of one stretch and the start of the next), the midpoints between
+    // lanes (two stretches exactly as near), quarter steps around the loop, points a little off it and
+    // points out of reach.
+    for (size_t k = 0; k < loop.size(); ++k) {
+        const Vector3& a = loop[k];
+        const Vector3& b = loop[(k + 1) % loop.size()];
+        probes.push_back(a);
+        for (float t : {0.25f, 0.5f, 0.75f}) {
+            probes.push_back(Vector3::Lerp(a, b, t));
+        }
+        probes.push_back(a + Vector3{0, 0, 0.5f});
+        probes.push_back(a + Vector3{0.3f, 0.2f, -0.5f});
+        probes.push_back(a + Vector3{0, 0, 0.5000001f});
+        probes.push_back(a + Vector3{0.7f, 0, 0.9f});
+        probes.push_back(a + Vector3{0, 3, 0});
+    }
+    probes.push_back({0, 0, 0});
+    probes.push_back({99.0f, 0, -61.0f});
+    for (const Vector3& probe : probes) {
+        const float expected = ScanPathPoint(loop, probe);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(manager->GetPathPoint(probe)),
+                  std::bit_cast<std::uint32_t>(expected))
+            << probe.ToString() << " expected " << expected;
+    }
 }
 
 TEST_F(PathManagerTest, RebuildThatInsertsCellsBeforeTheCarKeepsItsWorldPosition) {
