@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -72,7 +73,14 @@ TEST_F(DiskAudio, QueuesWhatTheModelMixesAheadOfThePlaybackAndTheDevicePlaysIt) 
     device.Pump(audio);
     EXPECT_FLOAT_EQ(source->time(), before);
 
-    for (int i = 0; i < 20; ++i) {
+    // The device plays on real time: pump as a frame loop would until it has played a fifth of a second
+    // (bounded at 5 s, so that a busy machine slows the test down rather than failing it).
+    const auto playedBytes = [this] {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(output_, error);
+        return error ? 0 : size;
+    };
+    for (int i = 0; i < 500 && (source->time() <= 0.2f || playedBytes() <= 4000 * sizeof(float)); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         device.Pump(audio);
     }
