@@ -81,13 +81,11 @@ OffersContent BuiltInOffersContent() {
 OffersContent ParseOffersContent(std::string_view text, const std::string& file) {
     OffersContent content = BuiltInOffersContent();
     JsonFaults faults(file, content.faults);
-    Json json;
-    try {
-        json = engine::ParseJsonText(text, engine::JsonLimits{});
-    } catch (const engine::JsonError& error) {
-        faults.Add("", fmt::format("{}; the built-in values are used", error.what()));
+    const std::optional<Json> document = ParseContentText(text, faults);
+    if (!document) {
         return content;
     }
+    const Json& json = *document;
     JsonObjectReader root(json, "", faults);
     if (!root.ok()) {
         return content;

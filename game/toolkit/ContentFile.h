@@ -2,9 +2,14 @@
 
 #include "engine/files/FileSystem.h"
 #include "engine/serialize/JsonFault.h"
+#include "engine/serialize/JsonReader.h"
+
+#include <nlohmann/json.hpp>
 
 #include <exception>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace game {
@@ -20,6 +25,10 @@ enum class ContentPresence {
 /// The fault of a content file that cannot be read (or not even looked for): "<path>: <why>; the built-in
 /// values are used".
 engine::JsonFault UnreadableContentFault(const std::string& path, const std::exception& error);
+
+/// The document of a content file's text, within the default limits; text that is not JSON (or breaks the
+/// limits) is one fault of the whole file, "<why>; the built-in values are used", and gives none.
+std::optional<nlohmann::ordered_json> ParseContentText(std::string_view text, engine::JsonFaults& faults);
 
 /// Ends each fault with what play goes on with: the built-in values for a fault of the whole file, the
 /// built-in value for a fault of one place in it.

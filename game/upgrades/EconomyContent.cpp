@@ -159,13 +159,11 @@ EconomyContent BuiltInEconomyContent() {
 EconomyContent ParseEconomyContent(std::string_view text, const std::string& file) {
     EconomyContent content = BuiltInEconomyContent();
     JsonFaults faults(file, content.faults);
-    Json json;
-    try {
-        json = engine::ParseJsonText(text, engine::JsonLimits{});
-    } catch (const engine::JsonError& error) {
-        faults.Add("", fmt::format("{}; the built-in values are used", error.what()));
+    const std::optional<Json> document = ParseContentText(text, faults);
+    if (!document) {
         return content;
     }
+    const Json& json = *document;
     if (!json.is_object()) {
         faults.Add(
             "", fmt::format("expected an object, got {}; the built-in values are used", DescribeJson(json)));
