@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,10 @@ std::string DumpJsonText(const nlohmann::ordered_json& json);
 /// Appends DumpJsonText(json) to out.
 void AppendJsonText(const nlohmann::ordered_json& json, std::string& out);
 /// Appends the text DumpJsonText writes for the string text (quoted, escaped) to out.
-void AppendJsonString(const std::string& text, std::string& out);
+void AppendJsonString(std::string_view text, std::string& out);
+/// Appends the text DumpJsonText writes for the integer value to out.
+void AppendJsonInteger(std::int64_t value, std::string& out);
+/// Appends the text DumpJsonText writes for the integer value to out.
+void AppendJsonInteger(std::uint64_t value, std::string& out);
 
 } // namespace engine
