@@ -259,19 +259,28 @@ template <class T> nlohmann::ordered_json WriteValue(const T& value, const JsonP
 
 template <class T> void AppendValueText(const T& value, const JsonPath& path, std::string& out);
 
+/// Appends `{"name":` (first) or `,"name":` in one step. Field and shape component names are C++
+/// identifiers, which JSON writes as they are.
+inline void AppendMemberStart(bool first, std::string_view name, std::string& out) {
+    const std::size_t start = out.size();
+    out.resize(start + name.size() + 4);
+    char* cursor = out.data() + start;
+    *cursor++ = first ? '{' : ',';
+    *cursor++ = '"';
+    name.copy(cursor, name.size());
+    cursor += name.size();
+    *cursor++ = '"';
+    *cursor = ':';
+}
+
 template <class T> void AppendRecordText(const T& record, const JsonPath& path, std::string& out) {
-    out += '{';
     bool first = true;
     T::EngineVisitRecordFields(record, [&](std::string_view name, const auto& field) {
-        if (!first) {
-            out += ',';
-        }
+        AppendMemberStart(first, name, out);
         first = false;
-        AppendJsonString(name, out);
-        out += ':';
         AppendValueText(field, path.Member(name), out);
     });
-    out += '}';
+    out += first ? "{}" : "}";
 }
 
 template <class T> void AppendValueText(const T& value, const JsonPath& path, std::string& out) {
@@ -295,16 +304,10 @@ template <class T> void AppendValueText(const T& value, const JsonPath& path, st
     } else if constexpr (JsonRecord<T>) {
         AppendRecordText(value, path, out);
     } else if constexpr (Shape<T>) {
-        out += '{';
         bool first = true;
         VisitShapeComponents(value, [&](std::string_view name, const auto& component) {
-            if (!first) {
-                out += ',';
-            }
+            AppendMemberStart(first, name, out); // x, y, z, w or r, g, b, a
             first = false;
-            out += '"';
-            out += name; // x, y, z, w or r, g, b, a: nothing to escape
-            out += "\":";
             AppendValueText(component, path.Member(name), out);
         });
         out += '}';

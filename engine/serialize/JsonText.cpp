@@ -41,13 +41,6 @@ void AppendString(std::string_view text, std::string& out) {
     out += ordered_json(std::string(text)).dump(-1, ' ', false, INVALID_UTF8);
 }
 
-template <class Integer> void AppendIntegerText(Integer value, std::string& out) {
-    // The decimal text nlohmann and fmt write, without a string or a format parse for each.
-    char text[24];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    out.append(text, end);
-}
-
 void AppendValue(const ordered_json& value, std::string& out) {
     switch (value.type()) {
     case ordered_json::value_t::object: {
@@ -82,10 +75,10 @@ void AppendValue(const ordered_json& value, std::string& out) {
         out += ShortestNumberText(value.get<double>());
         break;
     case ordered_json::value_t::number_integer:
-        AppendIntegerText(value.get<std::int64_t>(), out);
+        AppendJsonInteger(value.get<std::int64_t>(), out);
         break;
     case ordered_json::value_t::number_unsigned:
-        AppendIntegerText(value.get<std::uint64_t>(), out);
+        AppendJsonInteger(value.get<std::uint64_t>(), out);
         break;
     case ordered_json::value_t::boolean:
         out += value.get<bool>() ? "true" : "false";
@@ -211,14 +204,6 @@ void AppendJsonText(const ordered_json& json, std::string& out) {
 
 void AppendJsonString(std::string_view text, std::string& out) {
     AppendString(text, out);
-}
-
-void AppendJsonInteger(std::int64_t value, std::string& out) {
-    AppendIntegerText(value, out);
-}
-
-void AppendJsonInteger(std::uint64_t value, std::string& out) {
-    AppendIntegerText(value, out);
 }
 
 } // namespace engine
