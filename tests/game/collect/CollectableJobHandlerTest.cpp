@@ -112,4 +112,29 @@ TEST(CollectableJobHandler, APooledPieceThrownAgainKeepsItsOldPlaceInTheOrder) {
     EXPECT_EQ(s.jobs->activeCollectables()[1].Get(), first);
 }
 
+// A destroyed piece's entry stays listed (reading null) until a walk reaches it; the pieces thrown meanwhile
+// must not take over what the walk knows of it.
+TEST(CollectableJobHandler, ADestroyedPieceIsDroppedAndThePiecesAfterItArePickedUp) {
+    CollectStage s;
+    s.WaitUntilReady();
+    s.carStack->maxStackCount = 0;
+    s.PlaceFront(s.WorldOf({-2, 0}));
+    s.manager->SpawnCollectable(CollectableMeshType::BuildingBlue, s.WorldOf({-2, 0}), s.RoadAt({-2, 0}), 1,
+                                1);
+    s.host.StepSeconds(1.0);
+    ASSERT_EQ(s.jobs->activeCollectables().size(), 1u);
+    engine::Destroy(&s.jobs->activeCollectables().front()->sceneObject());
+    s.host.Step();
+    ASSERT_EQ(s.jobs->activeCollectables().size(), 1u) << "the full pile kept the walk from reaching it";
+    EXPECT_EQ(s.jobs->activeCollectables().front().Get(), nullptr);
+
+    s.manager->SpawnCollectable(CollectableMeshType::BuildingBlue, s.WorldOf({-2, 0}), s.RoadAt({-2, 0}), 2,
+                                2);
+    s.host.StepSeconds(1.0);
+    s.carStack->maxStackCount = 5;
+    s.host.Step();
+    EXPECT_EQ(s.carStack->Count(), 2);
+    EXPECT_TRUE(s.jobs->activeCollectables().empty());
+}
+
 } // namespace
