@@ -16,6 +16,12 @@ namespace game {
 /// Null when the element has no object to copy.
 engine::RectTransform* CopyInterfaceElement(const engine::RectTransform& source);
 
+/// Makes a copy that CopyInterfaceElement made of `source` (its place in the hierarchy aside) what a new
+/// copy of `source` would be now: every copied property of it and of its elements set again, in the same
+/// order. False, with the copy left as it was, when the copy no longer has the source's shape (an image,
+/// text or element below added or taken away since) or either is being destroyed.
+bool RefreshInterfaceCopy(const engine::RectTransform& source, engine::RectTransform& copy);
+
 /// The anchored position that puts `rect`'s pivot on `screenPoint` (pixels, lower-left origin), for its
 /// current parent, anchors and canvas scale.
 engine::Vector2 AnchoredPositionAt(const engine::RectTransform& rect, const engine::Vector2& screenPoint);
