@@ -190,15 +190,26 @@ bool RefreshInterfaceCopy(const engine::RectTransform& source, engine::RectTrans
 }
 
 engine::Vector2 AnchoredPositionAt(const engine::RectTransform& rect, const engine::Vector2& screenPoint) {
+    return ScreenPlacement(rect).AnchoredPositionAt(screenPoint);
+}
+
+ScreenPlacement::ScreenPlacement(const engine::RectTransform& rect)
+    : anchoredPosition_(rect.anchoredPosition()), pivotOnScreen_(rect.LocalToScreen({0, 0})),
+      parent_(rect.parentRect()) {
+    if (parent_ != nullptr) {
+        pivotInParent_ = parent_->ScreenToLocal(pivotOnScreen_);
+    }
+}
+
+engine::Vector2 ScreenPlacement::AnchoredPositionAt(const engine::Vector2& screenPoint) const {
     // The pivot's own screen point does not depend on the element's scale, so the offset between it and
     // the wanted point, taken into the parent's units, is what the anchored position must move by. The
     // parent's mapping carries every canvas and parent scale above.
-    const engine::Vector2 pivotOnScreen = rect.LocalToScreen({0, 0});
-    engine::Vector2 offset = screenPoint - pivotOnScreen;
-    if (const engine::RectTransform* parent = rect.parentRect()) {
-        offset = parent->ScreenToLocal(screenPoint) - parent->ScreenToLocal(pivotOnScreen);
+    engine::Vector2 offset = screenPoint - pivotOnScreen_;
+    if (parent_ != nullptr) {
+        offset = parent_->ScreenToLocal(screenPoint) - pivotInParent_;
     }
-    return rect.anchoredPosition() + offset;
+    return anchoredPosition_ + offset;
 }
 
 engine::Vector2 ScreenPointOf(const engine::Transform& target, const engine::Camera* camera) {

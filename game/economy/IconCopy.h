@@ -26,6 +26,22 @@ bool RefreshInterfaceCopy(const engine::RectTransform& source, engine::RectTrans
 /// current parent, anchors and canvas scale.
 engine::Vector2 AnchoredPositionAt(const engine::RectTransform& rect, const engine::Vector2& screenPoint);
 
+/// AnchoredPositionAt for many points: `rect`'s place as it is now, read once. It answers for any element
+/// alike (same parent, anchors, pivot, anchored position and size) until one of those or a rectangle
+/// above changes.
+class ScreenPlacement {
+public:
+    explicit ScreenPlacement(const engine::RectTransform& rect);
+    /// What AnchoredPositionAt(rect, screenPoint) gives.
+    engine::Vector2 AnchoredPositionAt(const engine::Vector2& screenPoint) const;
+
+private:
+    engine::Vector2 anchoredPosition_;
+    engine::Vector2 pivotOnScreen_;
+    const engine::RectTransform* parent_ = nullptr;
+    engine::Vector2 pivotInParent_; ///< the pivot's screen point in the parent's units
+};
+
 /// The screen point (pixels, lower-left origin) of `target`: its pivot for an interface element, else its
 /// world position through `camera`; without a camera its world x and y (the overlay interface's world).
 engine::Vector2 ScreenPointOf(const engine::Transform& target, const engine::Camera* camera);

@@ -424,12 +424,22 @@ void ResourceController::AddScatteredResource(int32_t amount, const engine::Vect
     const engine::Vector2 origin = Flat(camera->WorldToScreenPoint(worldPos));
     const auto screenWidth = static_cast<float>(engine::Screen::width());
     engine::Ref<ResourceController> self(this);
+    // The copies of a burst are alike until their tweens first step: made from the icon in the same
+    // frame, under the same parent. Where the first one goes on the screen, so does every other.
+    std::optional<ScreenPlacement> atIcon;
+    std::optional<ScreenPlacement> atOrigin;
     for (int32_t i = 0; i < iconCount; ++i) {
         engine::RectTransform* copy = MakeFlyingIcon(BURST_ICON_SCALE, std::nullopt);
         if (copy == nullptr) {
             continue;
         }
-        copy->SetAnchoredPosition(AnchoredPositionAt(*copy, origin));
+        if (!atIcon) {
+            atIcon.emplace(*copy);
+        }
+        copy->SetAnchoredPosition(atIcon->AnchoredPositionAt(origin));
+        if (!atOrigin) {
+            atOrigin.emplace(*copy);
+        }
         const float angle = engine::Random::Range(0.0f, 360.0f);
         const engine::Vector3 direction =
             engine::Quaternion::AngleAxis(angle, engine::Vector3::Forward()) * engine::Vector3::Up();
@@ -437,7 +447,7 @@ void ResourceController::AddScatteredResource(int32_t amount, const engine::Vect
             engine::Random::Range(BURST_MIN_DISTANCE, BURST_MAX_DISTANCE) * screenWidth * scatterScale;
         const float seconds =
             BURST_SECONDS + engine::Random::Range(-BURST_SECONDS_SPREAD, BURST_SECONDS_SPREAD);
-        const engine::Vector2 burstEnd = AnchoredPositionAt(*copy, origin + Flat(direction) * distance);
+        const engine::Vector2 burstEnd = atOrigin->AnchoredPositionAt(origin + Flat(direction) * distance);
         // Only the last icon carries the amount, so the whole burst credits exactly once.
         const bool last = i == iconCount - 1;
         engine::Ref<engine::RectTransform> copyRef(copy);
