@@ -114,6 +114,7 @@ void BM_RenderFrame2000BoxesAnd200InterfaceElements(benchmark::State& state) {
     // The frame's time over the 16.7 ms a 60 Hz frame may take: below 1 fits.
     state.counters["frame_budget"] = seconds / static_cast<double>(state.iterations()) * 60.0;
     state.counters["instances"] = stats.instances;
+    state.counters["triangles"] = stats.triangles;
     state.counters["draw_calls"] = stats.drawCalls + host.uiDrawCalls();
 }
 

@@ -43,6 +43,10 @@ bool MatchesFrom(std::string_view name, std::string_view pattern) {
 
 } // namespace
 
+bool FileSystem::Holds(const std::string& path, std::string_view text) {
+    return Exists(path) && ReadAllText(path) == text;
+}
+
 bool MatchesGlob(std::string_view name, std::string_view pattern) {
     if (!name.empty() && name.front() == '.' && (pattern.empty() || pattern.front() != '.')) {
         return false;

@@ -37,6 +37,9 @@ public:
     virtual void WriteAllText(const std::string& path, std::string_view data) = 0;
     /// Returns whether a file or folder exists at path.
     virtual bool Exists(const std::string& path) = 0;
+    /// Returns whether a file exists at path holding exactly text; throws FileError when it cannot
+    /// tell. By default Exists and ReadAllText; a file system may answer without reading the whole file.
+    virtual bool Holds(const std::string& path, std::string_view text);
     /// Removes the file; a missing file is not an error.
     virtual void Delete(const std::string& path) = 0;
     /// Returns the full paths of the regular files directly in folder (not in subfolders) whose

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -140,6 +141,43 @@ bool RealFileSystem::Exists(const std::string& path) {
     }
     // EACCES and the like: "no" would invite the caller to create over something unseen.
     throw FileError("check", path, LastOsError());
+}
+
+bool RealFileSystem::Holds(const std::string& path, std::string_view text) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return false;
+        }
+        throw FileError("read", path, LastOsError());
+    }
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0) {
+        throw FileError("read", path, LastOsError());
+    }
+    if (!S_ISREG(info.st_mode) || static_cast<std::uintmax_t>(info.st_size) != text.size()) {
+        return false;
+    }
+    char buffer[64 * 1024];
+    std::string_view rest = text;
+    for (;;) {
+        const ssize_t count = ::read(fd.Get(), buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw FileError("read", path, LastOsError());
+        }
+        if (count == 0) {
+            return rest.empty();
+        }
+        const auto length = static_cast<std::size_t>(count);
+        // A file that grew while being read holds something else.
+        if (length > rest.size() || std::string_view(buffer, length) != rest.substr(0, length)) {
+            return false;
+        }
+        rest.remove_prefix(length);
+    }
 }
 
 void RealFileSystem::Delete(const std::string& path) {

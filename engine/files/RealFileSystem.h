@@ -14,6 +14,8 @@ public:
     std::string ReadAllText(const std::string& path) override;
     void WriteAllText(const std::string& path, std::string_view data) override;
     bool Exists(const std::string& path) override;
+    /// A file of another size is told apart by its size alone, without reading it.
+    bool Holds(const std::string& path, std::string_view text) override;
     void Delete(const std::string& path) override;
     std::vector<std::string> List(const std::string& folder, const std::string& pattern) override;
     void CreateFolder(const std::string& path) override;

@@ -31,8 +31,9 @@ std::string WithoutTrailingSlash(std::string folder) {
 
 } // namespace
 
-WriteBehindFileSystem::WriteBehindFileSystem(std::unique_ptr<FileSystem> inner)
-    : inner_(std::move(inner)), thread_([this] { Run(); }) {}
+WriteBehindFileSystem::WriteBehindFileSystem(std::unique_ptr<FileSystem> inner,
+                                             std::chrono::milliseconds writeInterval)
+    : inner_(std::move(inner)), writeInterval_(writeInterval), thread_([this] { Run(); }) {}
 
 WriteBehindFileSystem::~WriteBehindFileSystem() {
     Flush();
@@ -50,7 +51,7 @@ void WriteBehindFileSystem::Flush() {
     std::unique_lock lock(mutex_);
     const std::uint64_t flush = ++flushes_;
     for (auto& [path, queued] : queued_) {
-        queued.notBefore = {}; // a failing write gets its next try now, not after its delay
+        queued.notBefore = {}; // a waiting or failing write goes now, not after its interval or delay
     }
     wake_.notify_all();
     done_.wait(lock, [&] {
@@ -81,6 +82,7 @@ void WriteBehindFileSystem::Run() {
         }
         if (next == queued_.end()) {
             threadWaiting_ = true;
+            sleepingUntil_ = retry.value_or(Clock::time_point::max());
             if (retry) {
                 wake_.wait_until(lock, *retry);
             } else {
@@ -96,6 +98,7 @@ void WriteBehindFileSystem::Run() {
         entry.triedInFlush = flushes_;
         writingDeleted_ = false;
         const std::string& path = writing_->first;
+        lastStarted_.insert_or_assign(path, now);
         lock.unlock();
         std::optional<FileError> error;
         try {
@@ -121,6 +124,11 @@ void WriteBehindFileSystem::Run() {
         writing_.reset();
         done_.notify_all();
     }
+}
+
+WriteBehindFileSystem::Clock::time_point WriteBehindFileSystem::NextWriteTime(const std::string& path) const {
+    const auto last = lastStarted_.find(path);
+    return last == lastStarted_.end() ? Clock::time_point{} : last->second + writeInterval_;
 }
 
 const std::string* WriteBehindFileSystem::PendingText(const std::string& path) const {
@@ -164,14 +172,16 @@ void WriteBehindFileSystem::WriteAllText(const std::string& path, std::string_vi
     bool wake = false;
     {
         const std::lock_guard lock(mutex_);
-        // A thread busy writing looks at the queue again when it is done; waking it costs a system call.
-        wake = threadWaiting_;
         auto [it, fresh] = queued_.try_emplace(path);
         if (fresh) {
             it->second.order = nextOrder_++;
         }
         it->second.text.assign(data);
-        it->second.notBefore = {};
+        // A newer text does not wait out a failed one's retry delay, only the file's write interval.
+        it->second.notBefore = NextWriteTime(path);
+        // A thread busy writing looks at the queue again when it is done, and a sleeping one that wakes by
+        // itself before this write is due needs no call either: waking it costs a system call.
+        wake = threadWaiting_ && it->second.notBefore < sleepingUntil_;
         if (auto failed = failures_.find(path); failed != failures_.end()) {
             earlier = failed->second;
             failures_.erase(failed);
@@ -195,10 +205,21 @@ bool WriteBehindFileSystem::Exists(const std::string& path) {
     return inner_->Exists(path);
 }
 
+bool WriteBehindFileSystem::Holds(const std::string& path, std::string_view text) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (const std::string* pending = PendingText(path)) {
+            return *pending == text;
+        }
+    }
+    return inner_->Holds(path, text);
+}
+
 void WriteBehindFileSystem::Delete(const std::string& path) {
     std::unique_lock lock(mutex_);
     queued_.erase(path);
     failures_.erase(path);
+    lastStarted_.erase(path);
     if (writing_ && writing_->first == path) {
         writingDeleted_ = true;
         done_.wait(lock, [&] { return !writing_ || writing_->first != path; });

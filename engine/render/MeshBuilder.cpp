@@ -95,12 +95,17 @@ Vector3 ChamferPoint(int face, const Vector3& signs, const Vector3& half, const 
 
 } // namespace
 
-std::shared_ptr<Mesh> Box(const Vector3& size, const Color& color) {
+std::shared_ptr<Mesh> Box(const Vector3& size, const Color& color, unsigned faces) {
     Builder builder;
     builder.color = color;
     const Vector3 half = size * 0.5f;
     for (int axis = 0; axis < 3; ++axis) {
         for (float sign : {1.0f, -1.0f}) {
+            // The bits run +x, -x, +y, -y, +z, -z: the order the faces are made in.
+            const unsigned face = 1u << (2 * axis + (sign > 0 ? 0 : 1));
+            if ((faces & face) == 0) {
+                continue;
+            }
             const Vector3 n = Axis(axis, sign);
             const Vector3 s = Axis((axis + 1) % 3) * half[(axis + 1) % 3];
             const Vector3 t = Axis((axis + 2) % 3) * half[(axis + 2) % 3];
@@ -167,7 +172,7 @@ std::shared_ptr<Mesh> RoundedBox(const Vector3& size, float bevel, const Color& 
     return builder.Build("RoundedBox");
 }
 
-std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments, const Color& color) {
+std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments, const Color& color, unsigned caps) {
     segments = std::max(3, segments);
     Builder builder;
     builder.color = color;
@@ -196,6 +201,9 @@ std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments, const C
     }
     // Caps.
     for (float sign : {1.0f, -1.0f}) {
+        if ((caps & (sign > 0 ? Cap::TOP : Cap::BOTTOM)) == 0) {
+            continue;
+        }
         const Vector3 normal{0, sign, 0};
         const float y = sign > 0 ? top : bottom;
         const uint32_t centre = builder.Add({0, y, 0}, normal, {0.5f, 0.5f});
@@ -212,7 +220,7 @@ std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments, const C
     return builder.Build("Cylinder");
 }
 
-std::shared_ptr<Mesh> Cone(float radius, float height, int segments, const Color& color) {
+std::shared_ptr<Mesh> Cone(float radius, float height, int segments, const Color& color, bool withBase) {
     segments = std::max(3, segments);
     Builder builder;
     builder.color = color;
@@ -228,6 +236,9 @@ std::shared_ptr<Mesh> Cone(float radius, float height, int segments, const Color
         const Vector3 b = ring(i + 1);
         const Vector3 outward = (a + b) * 0.5f - Vector3{0, base, 0} + Vector3{0, 0.001f, 0};
         builder.FlatTriangle(a, b, apex, outward);
+    }
+    if (!withBase) {
+        return builder.Build("Cone");
     }
     const Vector3 down{0, -1, 0};
     const uint32_t centre = builder.Add({0, base, 0}, down, {0.5f, 0.5f});

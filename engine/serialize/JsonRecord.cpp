@@ -212,6 +212,22 @@ ordered_json WriteFloat(float value, const JsonPath& path) {
     return ordered_json(ShortestFloatValue(value));
 }
 
+void AppendFloatText(float value, const JsonPath& path, std::string& out) {
+    if (!std::isfinite(value)) {
+        AppendJsonText(WriteNonFinite(static_cast<double>(value), path), out);
+        return;
+    }
+    AppendShortestFloatText(value, out);
+}
+
+void AppendDoubleText(double value, const JsonPath& path, std::string& out) {
+    if (!std::isfinite(value)) {
+        AppendJsonText(WriteNonFinite(value, path), out);
+        return;
+    }
+    out += ShortestNumberText(value);
+}
+
 ordered_json WriteDouble(double value, const JsonPath& path) {
     if (!std::isfinite(value)) {
         return WriteNonFinite(value, path);

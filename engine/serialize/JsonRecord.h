@@ -106,6 +106,10 @@ std::string ReadString(const nlohmann::ordered_json& value, const JsonPath& path
 nlohmann::ordered_json WriteFloat(float value, const JsonPath& path);
 /// A double as a number; non-finite as 0 with a logged warning.
 nlohmann::ordered_json WriteDouble(double value, const JsonPath& path);
+/// Appends the text of WriteFloat(value, path) to out.
+void AppendFloatText(float value, const JsonPath& path, std::string& out);
+/// Appends the text of WriteDouble(value, path) to out.
+void AppendDoubleText(double value, const JsonPath& path, std::string& out);
 
 template <class T> inline constexpr bool ALWAYS_FALSE = false;
 
@@ -255,40 +259,55 @@ template <class T> nlohmann::ordered_json WriteValue(const T& value, const JsonP
 
 template <class T> void AppendValueText(const T& value, const JsonPath& path, std::string& out);
 
+/// Appends `{"name":` (first) or `,"name":` in one step. Field and shape component names are C++
+/// identifiers, which JSON writes as they are.
+inline void AppendMemberStart(bool first, std::string_view name, std::string& out) {
+    const std::size_t start = out.size();
+    out.resize(start + name.size() + 4);
+    char* cursor = out.data() + start;
+    *cursor++ = first ? '{' : ',';
+    *cursor++ = '"';
+    name.copy(cursor, name.size());
+    cursor += name.size();
+    *cursor++ = '"';
+    *cursor = ':';
+}
+
 template <class T> void AppendRecordText(const T& record, const JsonPath& path, std::string& out) {
-    out += '{';
     bool first = true;
     T::EngineVisitRecordFields(record, [&](std::string_view name, const auto& field) {
-        if (!first) {
-            out += ',';
-        }
+        AppendMemberStart(first, name, out);
         first = false;
-        AppendJsonString(std::string(name), out);
-        out += ':';
         AppendValueText(field, path.Member(name), out);
     });
-    out += '}';
+    out += first ? "{}" : "}";
 }
 
 template <class T> void AppendValueText(const T& value, const JsonPath& path, std::string& out) {
     if constexpr (std::is_same_v<T, std::string>) {
         AppendJsonString(value, out);
-    } else if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T> || std::is_enum_v<T>) {
-        // Scalars hold no allocation in a json value: written by the tree's own rules.
-        AppendJsonText(WriteValue(value, path), out);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        out += value ? "true" : "false";
+    } else if constexpr (std::is_integral_v<T>) {
+        // Widened as WriteValue widens them, so char types are numbers too.
+        if constexpr (std::is_signed_v<T>) {
+            AppendJsonInteger(static_cast<std::int64_t>(value), out);
+        } else {
+            AppendJsonInteger(static_cast<std::uint64_t>(value), out);
+        }
+    } else if constexpr (std::is_enum_v<T>) {
+        AppendValueText(static_cast<std::underlying_type_t<T>>(value), path, out);
+    } else if constexpr (std::is_same_v<T, float>) {
+        AppendFloatText(value, path, out);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        AppendDoubleText(static_cast<double>(value), path, out);
     } else if constexpr (JsonRecord<T>) {
         AppendRecordText(value, path, out);
     } else if constexpr (Shape<T>) {
-        out += '{';
         bool first = true;
         VisitShapeComponents(value, [&](std::string_view name, const auto& component) {
-            if (!first) {
-                out += ',';
-            }
+            AppendMemberStart(first, name, out); // x, y, z, w or r, g, b, a
             first = false;
-            out += '"';
-            out += name; // x, y, z, w or r, g, b, a: nothing to escape
-            out += "\":";
             AppendValueText(component, path.Member(name), out);
         });
         out += '}';
@@ -432,6 +451,11 @@ template <JsonRecord T> std::string ToJsonText(const T& record) {
     std::string text;
     detail::AppendRecordText(record, detail::JsonPath{}, text);
     return text;
+}
+
+/// Appends ToJsonText(record) to out: a caller that keeps out between records reuses its memory.
+template <JsonRecord T> void AppendJsonRecordText(const T& record, std::string& out) {
+    detail::AppendRecordText(record, detail::JsonPath{}, out);
 }
 
 /// A fresh record (initial values) overwritten from JSON text; throws JsonError.

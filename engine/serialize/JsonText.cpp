@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
 #include <cstdint>
-#include <iterator>
 #include <vector>
 
 namespace engine {
@@ -18,7 +18,7 @@ constexpr auto INVALID_UTF8 = ordered_json::error_handler_t::replace;
 
 /// Whether nlohmann would write text as it stands between quotes: printable ASCII without a quote or a
 /// backslash (it escapes only those two, control characters and invalid UTF-8).
-bool IsPlainText(const std::string& text) {
+bool IsPlainText(std::string_view text) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\') {
@@ -28,7 +28,7 @@ bool IsPlainText(const std::string& text) {
     return true;
 }
 
-void AppendString(const std::string& text, std::string& out) {
+void AppendString(std::string_view text, std::string& out) {
     // Record keys and most strings are plain: written directly, the same bytes without a json value and a
     // string made for each.
     if (IsPlainText(text)) {
@@ -38,7 +38,7 @@ void AppendString(const std::string& text, std::string& out) {
         return;
     }
     // nlohmann's escaping, validation and U+FFFD replacement; only its numbers are replaced.
-    out += ordered_json(text).dump(-1, ' ', false, INVALID_UTF8);
+    out += ordered_json(std::string(text)).dump(-1, ' ', false, INVALID_UTF8);
 }
 
 void AppendValue(const ordered_json& value, std::string& out) {
@@ -74,12 +74,11 @@ void AppendValue(const ordered_json& value, std::string& out) {
     case ordered_json::value_t::number_float:
         out += ShortestNumberText(value.get<double>());
         break;
-    // The same decimal text nlohmann writes, without a string made for each.
     case ordered_json::value_t::number_integer:
-        fmt::format_to(std::back_inserter(out), "{}", value.get<std::int64_t>());
+        AppendJsonInteger(value.get<std::int64_t>(), out);
         break;
     case ordered_json::value_t::number_unsigned:
-        fmt::format_to(std::back_inserter(out), "{}", value.get<std::uint64_t>());
+        AppendJsonInteger(value.get<std::uint64_t>(), out);
         break;
     case ordered_json::value_t::boolean:
         out += value.get<bool>() ? "true" : "false";
@@ -203,7 +202,7 @@ void AppendJsonText(const ordered_json& json, std::string& out) {
     AppendValue(json, out);
 }
 
-void AppendJsonString(const std::string& text, std::string& out) {
+void AppendJsonString(std::string_view text, std::string& out) {
     AppendString(text, out);
 }
 

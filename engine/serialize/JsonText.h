@@ -4,9 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace engine {
 
@@ -39,6 +42,13 @@ std::string DumpJsonText(const nlohmann::ordered_json& json);
 /// Appends DumpJsonText(json) to out.
 void AppendJsonText(const nlohmann::ordered_json& json, std::string& out);
 /// Appends the text DumpJsonText writes for the string text (quoted, escaped) to out.
-void AppendJsonString(const std::string& text, std::string& out);
+void AppendJsonString(std::string_view text, std::string& out);
+/// Appends the text DumpJsonText writes for the integer value to out (decimal, as nlohmann writes it).
+template <class Integer> void AppendJsonInteger(Integer value, std::string& out) {
+    static_assert(std::is_same_v<Integer, std::int64_t> || std::is_same_v<Integer, std::uint64_t>);
+    char text[24];
+    const char* end = std::to_chars(text, text + sizeof text, value).ptr;
+    out.append(text, static_cast<std::size_t>(end - text));
+}
 
 } // namespace engine

@@ -1,6 +1,8 @@
 #include "engine/serialize/NumberText.h"
 
+#include <array>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -36,6 +38,23 @@ constexpr int MAX_PLAIN_EXPONENT = 15;
 // A double at or beyond this magnitude rounds to infinity as a float: FLT_MAX plus half its unit in the
 // last place (a tie rounds to even, which is infinity as FLT_MAX's significand is odd).
 constexpr double FLOAT_ROUNDING_LIMIT = static_cast<double>(FLT_MAX) + 0x1p103;
+
+// Below 2^24 every integer is a float and floats are spaced 1 or closer, so an integral float's shortest
+// text is its own digits (no other decimal of as few digits reads back to it) and nlohmann's layout writes
+// them plainly with ".0", as no integer below 2^24 has more than 15 digits.
+constexpr float PLAIN_INTEGER_LIMIT = 0x1p24f;
+
+// Recent floats' texts, by the float's bits: a saved record writes the same damage values second after
+// second. Direct-mapped; the longest text ("-1.17549435e-38") fits.
+struct FloatTextCache {
+    struct Entry {
+        std::uint32_t bits = 0;
+        std::uint8_t length = 0; // 0: empty
+        std::array<char, 23> text{};
+    };
+    static constexpr std::size_t SIZE = 256;
+    std::array<Entry, SIZE> entries{};
+};
 
 } // namespace
 
@@ -132,6 +151,36 @@ std::string ShortestNumberText(double value) {
         result += exponentText;
     }
     return result;
+}
+
+void AppendShortestFloatText(float value, std::string& out) {
+    if (value == std::trunc(value) && std::fabs(value) < PLAIN_INTEGER_LIMIT) {
+        if (value == 0.0f) {
+            out += std::signbit(value) ? "-0.0" : "0.0";
+            return;
+        }
+        char text[16];
+        const auto end = std::to_chars(text, text + sizeof text, static_cast<std::int32_t>(value)).ptr;
+        out.append(text, end);
+        out += ".0";
+        return;
+    }
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof value);
+    thread_local FloatTextCache cache;
+    // Mixes the significand's low bits, which vary most between nearby values, into the index.
+    FloatTextCache::Entry& entry = cache.entries[(bits ^ (bits >> 8) ^ (bits >> 16)) % FloatTextCache::SIZE];
+    if (entry.length == 0 || entry.bits != bits) {
+        const std::string text = ShortestNumberText(ShortestFloatValue(value));
+        if (text.size() > entry.text.size()) {
+            out += text; // cannot happen for a finite float; kept out of the cache all the same
+            return;
+        }
+        entry.bits = bits;
+        entry.length = static_cast<std::uint8_t>(text.size());
+        std::memcpy(entry.text.data(), text.data(), text.size());
+    }
+    out.append(entry.text.data(), entry.length);
 }
 
 } // namespace engine

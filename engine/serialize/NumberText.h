@@ -17,4 +17,8 @@ bool RoundsToFiniteFloat(double value);
 /// numbers (0.1, -0.0, 100.0, 0.0001, 1e-05, 3.4028235e+38); "null" for a non-finite value.
 std::string ShortestNumberText(double value);
 
+/// Appends ShortestNumberText(ShortestFloatValue(value)) of a finite float to out, the same bytes; a
+/// float seen lately on this thread is not worked out again.
+void AppendShortestFloatText(float value, std::string& out);
+
 } // namespace engine

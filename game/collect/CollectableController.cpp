@@ -6,6 +6,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"
 #include "game/collect/CollectableHandler.h"
+#include "game/collect/CollectableJobHandler.h"
 #include "game/grid/GridCell.h"
 #include "game/grid/GridManager.h"
 #include "game/roads/RoadElement.h"
@@ -39,6 +40,7 @@ void CollectableController::Initialize(int32_t newPrice, CollectableMeshType typ
     collectableTypeIndex = static_cast<int32_t>(type);
     collected = false;
     blockCollect = false;
+    SyncJobView();
     if (engine::MeshFilter* filter = meshFilter_.Get(); filter != nullptr && !meshes.empty()) {
         const int pick = engine::Random::Range(0, static_cast<int>(meshes.size()));
         filter->SetMesh(meshes[static_cast<size_t>(pick)]);
@@ -48,11 +50,15 @@ void CollectableController::Initialize(int32_t newPrice, CollectableMeshType typ
 void CollectableController::Eject(const Vector3& from, const Vector3& to, RoadElement* road) {
     ownerRoad = road;
     blockCollect = true;
+    SyncJobView();
     transform().SetPosition(from);
     const float height = engine::Random::Range(MIN_EJECT_HEIGHT, MAX_EJECT_HEIGHT);
     initialJumpTween = engine::Tween::Jump(transform(), to + GetRandomPos(), height, 1, EJECT_SECONDS)
                            .SetEase(engine::Ease::Linear)
-                           .OnComplete([this] { blockCollect = false; });
+                           .OnComplete([this] {
+                               blockCollect = false;
+                               SyncJobView();
+                           });
     SubscribeToRoad(road);
 }
 
@@ -86,6 +92,7 @@ void CollectableController::Collected(CollectableHandler& collectableHandler) {
     }
     relocationTween_.Kill();
     collected = true;
+    SyncJobView();
     meshParent->SetLocalScale(Vector3::One() * COLLECTED_MESH_SCALE);
     collectableHandler.AddStackElement(this);
     CollectableCollectedEvent.Invoke(this);
@@ -93,6 +100,7 @@ void CollectableController::Collected(CollectableHandler& collectableHandler) {
 
 void CollectableController::LoadCollected() {
     collected = true;
+    SyncJobView();
     meshParent->SetLocalScale(Vector3::One() * COLLECTED_MESH_SCALE);
 }
 
@@ -124,6 +132,7 @@ void CollectableController::RelocateCollectable(RoadElement* newRoad) {
     if (initialJumpTween.IsActive()) {
         initialJumpTween.Kill();
         blockCollect = false;
+        SyncJobView();
     }
     relocationTween_.Kill();
     relocationTween_ =
@@ -146,6 +155,7 @@ void CollectableController::DestroyCollectable() {
     ownerRoad = nullptr;
     collected = false;
     blockCollect = false;
+    SyncJobView();
     transform().SetLocalScale(Vector3::One());
     Dispose();
 }
@@ -168,6 +178,70 @@ std::optional<engine::Vector2Int> CollectableController::RoadCellPos(const RoadE
         return grid->GetCellPos(road.transform().position());
     }
     return std::nullopt;
+}
+
+// --- The pick-up walk's view ---
+
+void CollectableController::BindJobView(CollectableJobHandler& jobs, int32_t view) {
+    UnbindJobView();
+    jobs_ = &jobs;
+    jobView_ = view;
+    SyncJobView();
+}
+
+void CollectableController::HandlePoolLeave() {
+    StandardPoolable::HandlePoolLeave();
+    SyncJobView();
+}
+
+void CollectableController::HandlePoolReturn() {
+    StandardPoolable::HandlePoolReturn();
+    SyncJobView();
+}
+
+void CollectableController::SyncJobView() {
+    CollectableJobHandler* jobs = jobs_.Get();
+    if (jobs == nullptr) {
+        return;
+    }
+    jobs->PieceChanged(jobView_, *this);
+    // A piece on a pile moves with the car every frame; only the roads' pieces are listened to.
+    const bool onRoad = !collected && !insidePool();
+    if (onRoad && transform().listener() == nullptr) {
+        transform().SetListener(this);
+    } else if (!onRoad && transform().listener() == this) {
+        transform().SetListener(nullptr);
+    }
+}
+
+void CollectableController::OnWorldChanged(engine::Transform& /*transform*/) {
+    if (CollectableJobHandler* jobs = jobs_.Get()) {
+        jobs->PieceMoved(jobView_);
+    }
+}
+
+void CollectableController::UnbindJobView() {
+    if (CollectableJobHandler* jobs = jobs_.Get()) {
+        jobs->PieceGone(jobView_);
+    }
+    jobs_ = nullptr;
+    jobView_ = -1;
+    if (transform().listener() == this) {
+        transform().SetListener(nullptr);
+    }
+}
+
+void CollectableController::OnDestroy() {
+    // The engine marks the piece dead right after this: from then on its entries read as off the roads.
+    UnbindJobView();
+}
+
+CollectableController::~CollectableController() {
+    // A piece never woken has no OnDestroy; its view must not outlive it either. Its transform may be gone
+    // by now, so only the view is let go.
+    if (CollectableJobHandler* jobs = jobs_.Get()) {
+        jobs->PieceGone(jobView_);
+    }
 }
 
 // --- Road subscriptions ---

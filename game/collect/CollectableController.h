@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 #include "engine/events/Event.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/VectorInt.h"
@@ -16,18 +17,21 @@
 
 namespace engine {
 class MeshFilter;
-class Transform;
 } // namespace engine
 
 namespace game {
 
 class CollectableHandler;
+class CollectableJobHandler;
 class RoadElement;
 
 /// One pooled piece of debris: thrown from a breakable onto a road, lying there until the car's front
 /// picks it up, moved onto the next new road tile when its own is removed, and returned to its pool by the
 /// exchange station. Carries its gold price and its debris kind.
-class CollectableController : public StandardPoolable {
+/// Once registered with the pick-up walk the piece keeps the walk's view of it current, so `collected` and
+/// `blockCollect` are changed by its own operations only, and its root transform's listener is its own (a
+/// piece carries no collider).
+class CollectableController : public StandardPoolable, private engine::TransformListener {
 public:
     /// Seconds of the eject jump, during which the piece cannot be picked up.
     static constexpr float EJECT_SECONDS = 0.6f;
@@ -109,10 +113,33 @@ public:
     /// The cell of a road tile: its owner cell, else the grid cell under it; none without either.
     static std::optional<engine::Vector2Int> RoadCellPos(const RoadElement& road);
 
+    // --- The pick-up walk's view ---
+
+    /// The index of the view `jobs` keeps of this piece; -1 when it keeps none.
+    int32_t jobView(const CollectableJobHandler& jobs) const { return jobs_.Get() == &jobs ? jobView_ : -1; }
+    /// Called by `jobs` at the first registration: from now on this piece keeps view `view` current.
+    void BindJobView(CollectableJobHandler& jobs, int32_t view);
+    /// The listener this piece sets on its transform while it lies on a road.
+    const engine::TransformListener* jobListener() const { return this; }
+
+    /// Back out of the pool: active, then PoolLeaveEvent; the walk's view follows.
+    void HandlePoolLeave() override;
+    /// Into the pool: inactive, then PoolReturnEvent; the walk's view follows.
+    void HandlePoolReturn() override;
+
+    ~CollectableController() override;
+
 protected:
     void Awake() override;
+    void OnDestroy() override;
 
 private:
+    void OnWorldChanged(engine::Transform& transform) override;
+    /// Tells the walk that `collected`, `blockCollect` or the pool state changed; listens to the transform
+    /// while on a road.
+    void SyncJobView();
+    void UnbindJobView();
+
     void SubscribeToRoad(RoadElement* road);
     void UnsubscribeFromRoad();
     void StopWaitingForRoad();
@@ -122,6 +149,8 @@ private:
     engine::Ref<RoadElement> subscribedRoad_;
     engine::TweenHandle relocationTween_;
     bool awaitingRelocation_ = false;
+    engine::Ref<CollectableJobHandler> jobs_;
+    int32_t jobView_ = -1;
 };
 
 } // namespace game

@@ -24,6 +24,17 @@ namespace MeshBuilder = engine::MeshBuilder;
 namespace {
 
 using Pieces = std::vector<MeshPiece>;
+namespace BoxFace = MeshBuilder::BoxFace;
+namespace Cap = MeshBuilder::Cap;
+
+/// Faces of the upright models that nobody sees are left out of their meshes, so that the renderer does
+/// not process them. A model only ever turns about the vertical and the stage's camera looks down on it
+/// from high above, so a face looking straight down is always seen from behind, and the pass culls it:
+/// every bottom goes. A face lying flat on a face of another piece of the same model and facing into it
+/// is covered by that piece from every side it could be seen from: it goes too. Everything else stays,
+/// and so does every face of a piece lying at a slant (the rubble's chunks). The models' bounds are those
+/// of the full pieces, since every corner of a removed face is a corner of a kept one.
+constexpr unsigned NO_BOTTOM = BoxFace::ALL & ~BoxFace::NEGATIVE_Y;
 
 /// The meshes made in this context, by shape, debris type, stage and stage count.
 class BreakableModelCache : public engine::EngineModule {
@@ -80,6 +91,9 @@ void AddChunks(Pieces& pieces, int32_t count, float size, const Color& a, const 
 void AddBuildingWindows(Pieces& pieces, float width, float bodyHeight, float damage) {
     const Color glass{0.22f, 0.28f, 0.38f, 1};
     const float face = width * 0.5f + 0.006f;
+    // A pane lies on the wall: its face against the wall is inside the body.
+    const Vector3 facingZ{0.12f, 0.12f, 0.012f};
+    const Vector3 facingX{0.012f, 0.12f, 0.12f};
     int32_t index = 0;
     for (float y = 0.32f; y + 0.1f < bodyHeight; y += 0.28f) {
         for (const float along : {-0.16f, 0.16f}) {
@@ -87,10 +101,12 @@ void AddBuildingWindows(Pieces& pieces, float width, float bodyHeight, float dam
             if (damage > 0 && index++ % 3 == 0) {
                 continue;
             }
-            Add(pieces, MeshBuilder::Box({0.12f, 0.12f, 0.012f}, glass), {along, y, face});
-            Add(pieces, MeshBuilder::Box({0.12f, 0.12f, 0.012f}, glass), {along, y, -face});
-            Add(pieces, MeshBuilder::Box({0.012f, 0.12f, 0.12f}, glass), {face, y, along});
-            Add(pieces, MeshBuilder::Box({0.012f, 0.12f, 0.12f}, glass), {-face, y, along});
+            Add(pieces, MeshBuilder::Box(facingZ, glass, NO_BOTTOM & ~BoxFace::NEGATIVE_Z), {along, y, face});
+            Add(pieces, MeshBuilder::Box(facingZ, glass, NO_BOTTOM & ~BoxFace::POSITIVE_Z),
+                {along, y, -face});
+            Add(pieces, MeshBuilder::Box(facingX, glass, NO_BOTTOM & ~BoxFace::NEGATIVE_X), {face, y, along});
+            Add(pieces, MeshBuilder::Box(facingX, glass, NO_BOTTOM & ~BoxFace::POSITIVE_X),
+                {-face, y, along});
         }
     }
 }
@@ -101,24 +117,31 @@ void AddBuilding(Pieces& pieces, const BreakableKindDef& kind, float damage) {
     const float width = 0.66f + 0.03f * static_cast<float>(Variant(kind.collectableType, 3));
     const float height = BreakableHeightOf(kind);
     if (damage >= 1) {
-        Add(pieces, MeshBuilder::Box({width, 0.12f, width}, Shade(wall, 0.8f)), {0, 0.06f, 0});
+        Add(pieces, MeshBuilder::Box({width, 0.12f, width}, Shade(wall, 0.8f), NO_BOTTOM), {0, 0.06f, 0});
         AddChunks(pieces, 6, 0.2f, wall, roof, false);
         return;
     }
     const float bodyHeight = height * (1 - 0.45f * damage);
-    Add(pieces, MeshBuilder::Box({width, bodyHeight, width}, wall), {0, bodyHeight * 0.5f, 0});
+    // The intact building's roof covers the whole top of its body (the slab and the pyramid both reach
+    // past its sides); the broken top of a damaged one covers only part of it.
+    const unsigned bodyFaces = damage <= 0 ? NO_BOTTOM & ~BoxFace::POSITIVE_Y : NO_BOTTOM;
+    Add(pieces, MeshBuilder::Box({width, bodyHeight, width}, wall, bodyFaces), {0, bodyHeight * 0.5f, 0});
     AddBuildingWindows(pieces, width, bodyHeight, damage);
-    Add(pieces, MeshBuilder::Box({0.15f, 0.24f, 0.012f}, Shade(wall, 0.45f)),
+    Add(pieces,
+        MeshBuilder::Box({0.15f, 0.24f, 0.012f}, Shade(wall, 0.45f), NO_BOTTOM & ~BoxFace::POSITIVE_Z),
         {0, 0.12f, -(width * 0.5f + 0.006f)});
     if (damage <= 0) {
         if (Variant(kind.collectableType, 2) == 0) {
             // A four-sided cone turned by 45 degrees is a pyramid roof over the square body.
             const float radius = (width * 0.5f + 0.04f) * std::sqrt(2.0f);
-            Add(pieces, MeshBuilder::Cone(radius, 0.34f, 4, roof), {0, bodyHeight + 0.17f, 0}, Yaw(45));
+            Add(pieces, MeshBuilder::Cone(radius, 0.34f, 4, roof, false), {0, bodyHeight + 0.17f, 0},
+                Yaw(45));
         } else {
-            Add(pieces, MeshBuilder::Box({width + 0.06f, 0.06f, width + 0.06f}, roof),
+            Add(pieces, MeshBuilder::Box({width + 0.06f, 0.06f, width + 0.06f}, roof, NO_BOTTOM),
                 {0, bodyHeight + 0.03f, 0});
-            Add(pieces, MeshBuilder::Box({0.1f, 0.2f, 0.1f}, roof), {0.18f, bodyHeight + 0.16f, 0.16f});
+            // The chimney stands on the slab.
+            Add(pieces, MeshBuilder::Box({0.1f, 0.2f, 0.1f}, roof, NO_BOTTOM),
+                {0.18f, bodyHeight + 0.16f, 0.16f});
         }
         return;
     }
@@ -135,7 +158,7 @@ void AddTree(Pieces& pieces, const BreakableKindDef& kind, float damage) {
     const Color bark{0.45f, 0.3f, 0.18f, 1};
     const bool cactus = kind.collectableType == CollectableMeshType::Set2_Cactus;
     if (damage >= 1) {
-        Add(pieces, MeshBuilder::Cylinder(0.08f, 0.12f, 7, cactus ? leaves : bark), {0, 0.06f, 0});
+        Add(pieces, MeshBuilder::Cylinder(0.08f, 0.12f, 7, cactus ? leaves : bark, Cap::TOP), {0, 0.06f, 0});
         if (cactus) {
             Add(pieces, MeshBuilder::Cylinder(0.07f, 0.4f, 7, leaves), {0.2f, 0.07f, 0.05f},
                 Quaternion::Euler(0, 30, 90));
@@ -149,19 +172,22 @@ void AddTree(Pieces& pieces, const BreakableKindDef& kind, float damage) {
     const float shrink = 1 - 0.35f * damage;
     if (cactus) {
         const float stem = 0.75f * shrink;
-        Add(pieces, MeshBuilder::Cylinder(0.1f, stem, 8, leaves), {0, stem * 0.5f, 0});
-        Add(pieces, MeshBuilder::Cylinder(0.06f, 0.24f, 7, leaves), {0.16f, stem * 0.6f, 0});
+        Add(pieces, MeshBuilder::Cylinder(0.1f, stem, 8, leaves, Cap::TOP), {0, stem * 0.5f, 0});
+        Add(pieces, MeshBuilder::Cylinder(0.06f, 0.24f, 7, leaves, Cap::TOP), {0.16f, stem * 0.6f, 0});
         if (damage <= 0) {
-            Add(pieces, MeshBuilder::Cylinder(0.06f, 0.2f, 7, leaves), {-0.15f, stem * 0.45f, 0});
+            Add(pieces, MeshBuilder::Cylinder(0.06f, 0.2f, 7, leaves, Cap::TOP), {-0.15f, stem * 0.45f, 0});
         }
         return;
     }
     const float trunk = 0.32f;
-    Add(pieces, MeshBuilder::Cylinder(0.07f, trunk, 6, bark), {0, trunk * 0.5f, 0});
+    // The trunk's top ends inside the lower cone, which starts 0.05 below it, wider than the trunk.
+    Add(pieces, MeshBuilder::Cylinder(0.07f, trunk, 6, bark, 0), {0, trunk * 0.5f, 0});
     const float lower = 0.55f * shrink;
-    Add(pieces, MeshBuilder::Cone(0.36f * shrink, lower, 7, leaves), {0, trunk + lower * 0.5f - 0.05f, 0});
+    Add(pieces, MeshBuilder::Cone(0.36f * shrink, lower, 7, leaves, false),
+        {0, trunk + lower * 0.5f - 0.05f, 0});
     if (damage <= 0) {
-        Add(pieces, MeshBuilder::Cone(0.27f, 0.42f, 7, Shade(leaves, 1.12f)), {0, trunk + lower + 0.1f, 0});
+        Add(pieces, MeshBuilder::Cone(0.27f, 0.42f, 7, Shade(leaves, 1.12f), false),
+            {0, trunk + lower + 0.1f, 0});
     } else {
         AddChunks(pieces, 2, 0.1f, leaves, bark, true);
     }
@@ -281,9 +307,9 @@ std::shared_ptr<engine::Mesh> BreakableGroundMesh(BreakableShape shape) {
     const bool paved = shape == BreakableShape::Building;
     const Color color = paved ? Color{0.72f, 0.72f, 0.7f, 1} : Color{0.5f, 0.7f, 0.38f, 1};
     Pieces pieces;
-    Add(pieces, MeshBuilder::Box({0.92f, 0.04f, 0.92f}, color), {0, 0.02f, 0});
+    Add(pieces, MeshBuilder::Box({0.92f, 0.04f, 0.92f}, color, NO_BOTTOM), {0, 0.02f, 0});
     if (paved) {
-        Add(pieces, MeshBuilder::Box({0.8f, 0.012f, 0.8f}, Shade(color, 0.9f)), {0, 0.046f, 0});
+        Add(pieces, MeshBuilder::Box({0.8f, 0.012f, 0.8f}, Shade(color, 0.9f), NO_BOTTOM), {0, 0.046f, 0});
     }
     std::shared_ptr<engine::Mesh> mesh = MeshBuilder::Merge(pieces, paved ? "Paving" : "Grass");
     cache.emplace(key, mesh);

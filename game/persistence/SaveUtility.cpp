@@ -64,7 +64,7 @@ bool SaveUtility::HasDataFolder() {
 
 bool SaveUtility::FileHolds(engine::FileSystem& files, const std::string& path, std::string_view text) {
     try {
-        return files.Exists(path) && files.ReadAllText(path) == text;
+        return files.Holds(path, text);
     } catch (const std::exception&) {
         return false; // unreadable: writing it anew is the way to a good file
     }

@@ -89,9 +89,12 @@ template <SaveRecord T> bool SaveUtility::SaveToDisk(const T& data, const std::s
     if (!HasDataFolder()) {
         return false;
     }
-    std::string text;
+    // Kept between saves, so the text of a large record (the pieces on the roads: tens of KB, about once a
+    // second) is written into memory it already has; WriteSaveText copies what it keeps.
+    thread_local std::string text;
+    text.clear();
     try {
-        text = engine::ToJsonText(data);
+        engine::AppendJsonRecordText(data, text);
     } catch (const std::exception& e) {
         LogSaveFailure(std::string(e.what()) + " (file '" + BuildPath(saveName) + "')");
         return false;

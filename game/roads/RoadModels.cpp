@@ -32,9 +32,12 @@ constexpr float MARK_WIDTH = 0.12f;
 constexpr float KERB_WIDTH = 0.14f;
 constexpr float KERB_HEIGHT = 0.06f;
 
-/// A box of `size` whose centre stands at `centre`.
+/// A box of `size` whose centre stands at `centre`. Without its bottom: a tile only turns about the
+/// vertical and the stage's camera looks down on it, so a face looking straight down is only ever seen from
+/// behind (culled), and the marks and kerbs lie on the slab anyway.
 MeshPiece BoxAt(const Vector3& size, const Vector3& centre, const Color& color) {
-    return {MeshBuilder::Box(size, color), Matrix4x4::Translate(centre), Color::White()};
+    return {MeshBuilder::Box(size, color, MeshBuilder::BoxFace::ALL & ~MeshBuilder::BoxFace::NEGATIVE_Y),
+            Matrix4x4::Translate(centre), Color::White()};
 }
 
 MeshPiece Slab() {

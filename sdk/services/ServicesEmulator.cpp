@@ -33,6 +33,8 @@ namespace {
 constexpr const char* JSON_TYPE = "application/json";
 constexpr std::size_t MAX_MESSAGES_PER_TOKEN = 100;
 constexpr std::size_t MAX_ID_LENGTH = 128;
+// Requests one connection serves before the emulator closes it.
+constexpr std::size_t KEEP_ALIVE_REQUESTS = 1000;
 constexpr std::size_t MAX_TOKENS = 10000;
 
 void Answer(httplib::Response& response, int status, const ordered_json& body) {
@@ -397,10 +399,14 @@ void ServicesEmulator::Impl::StoreBatch(const httplib::Request& request, httplib
 
 void ServicesEmulator::Impl::Route() {
     server.set_payload_max_length(config.maxBodyBytes);
-    // One request per connection, and a short wait for it: a connection held open would otherwise keep
-    // Stop waiting for its keep-alive time-out. Loopback connections cost next to nothing.
-    server.set_keep_alive_max_count(1);
+    // A connection serves further requests (a game played headless sends hundreds a second, and a new
+    // connection each costs both sides a connect, an accept and a shutdown), a bounded number of them, and
+    // is closed after a second without one: that second is also the longest Stop waits for an idle one.
+    server.set_keep_alive_max_count(KEEP_ALIVE_REQUESTS);
     server.set_keep_alive_timeout(1);
+    // An answer is written in pieces (headers, then body): on a kept connection Nagle's algorithm would
+    // hold the body back until the client's delayed acknowledgement of the headers, some 40 ms a request.
+    server.set_tcp_nodelay(true);
 
     server.Get("/probe", [this](const httplib::Request&, httplib::Response& response) {
         response.status = probeDown ? 503 : 200;

@@ -148,6 +148,7 @@ void MeshCache::Upload(const Mesh& mesh, GpuMesh& gpu) {
     glVertexAttribPointer(MeshAttribute::SHELL, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, shell)));
     glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(mesh.triangles().size());
+    gpu.vertexCount = static_cast<int>(positions.size());
     gpu.version = mesh.version();
 }
 

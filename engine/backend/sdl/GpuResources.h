@@ -31,6 +31,7 @@ struct GpuMesh {
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
     GLsizei indexCount = 0;
+    int vertexCount = 0;
     uint64_t version = 0;
 };
 

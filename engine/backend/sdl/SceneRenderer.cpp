@@ -475,6 +475,8 @@ void SceneRenderer::DrawRun(const Run& run) {
         glDrawElementsInstanced(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(count));
         ++stats_.drawCalls;
+        stats_.triangles += run.mesh->indexCount / 3 * static_cast<int>(count);
+        stats_.vertices += run.mesh->vertexCount * static_cast<int>(count);
     };
     stats_.instances += static_cast<int>(run.count);
     const unsigned shading =

@@ -19,6 +19,8 @@ struct ToonAmbiance;
 struct RenderStats {
     int drawCalls = 0;
     int instances = 0;
+    int triangles = 0; ///< of the mesh draws, outline shells included, each instance counted
+    int vertices = 0;  ///< the vertices those draws hand to the vertex stage, each instance counted
     int particles = 0;
 };
 

@@ -340,6 +340,9 @@ int RunWindowed(const WindowOptions& given, const std::function<void()>& setupSc
         }
         Log::Info("Screenshot of frame {} ({}x{}) written to {}", options.frames, host.capturedFrame().width,
                   host.capturedFrame().height, options.screenshotPath);
+        const RenderStats& stats = host.renderStats();
+        Log::Info("Its scene: {} draw calls, {} instances, {} triangles, {} vertices, {} particles",
+                  stats.drawCalls, stats.instances, stats.triangles, stats.vertices, stats.particles);
     }
     return 0;
 }

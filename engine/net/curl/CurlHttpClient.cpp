@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -42,6 +43,7 @@ struct CurlHttpClient::Worker {
     std::mutex mutex;
     std::deque<std::unique_ptr<Job>> queue; // waiting to be added to the multi handle
     std::size_t inFlight = 0;               // queued or running; guarded by mutex
+    std::atomic<std::size_t> connectionsOpened{0};
     bool stopping = false;
     CURLM* multi = nullptr;
     std::thread thread;
@@ -72,6 +74,7 @@ CurlHttpClient::CurlHttpClient(CurlHttpClientConfig config)
     : config_(config), worker_(std::make_unique<Worker>()) {
     InitialiseCurlOnce();
     worker_->multi = curl_multi_init();
+    curl_multi_setopt(worker_->multi, CURLMOPT_MAXCONNECTS, MAX_KEPT_CONNECTIONS);
     worker_->thread = std::thread([worker = worker_.get()] { worker->Run(); });
 }
 
@@ -83,6 +86,10 @@ CurlHttpClient::~CurlHttpClient() {
     curl_multi_wakeup(worker_->multi);
     worker_->thread.join();
     curl_multi_cleanup(worker_->multi);
+}
+
+std::size_t CurlHttpClient::ConnectionsOpened() const {
+    return worker_->connectionsOpened.load();
 }
 
 void CurlHttpClient::Perform(HttpRequest request, ResultSink done) {
@@ -122,6 +129,8 @@ void CurlHttpClient::Worker::Start(std::unique_ptr<Job> job, std::map<CURL*, std
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 8L);
     // Signals are the process's business, not a worker thread's (and time-outs must not use them).
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // The connection outlives this handle in the multi handle's cache, for the next request.
+    curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN, MAX_REUSED_IDLE_SECONDS);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, job->errorText);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CollectBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, job.get());
@@ -158,6 +167,9 @@ void CurlHttpClient::Worker::Finish(CURL* easy, CURLcode code,
     running.erase(found);
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    long connects = 0;
+    curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connects);
+    connectionsOpened += static_cast<std::size_t>(std::max(connects, 0L));
     curl_multi_remove_handle(multi, easy);
     curl_easy_cleanup(easy);
 

@@ -19,8 +19,10 @@ struct CurlHttpClientConfig {
 };
 
 /// HttpClient on libcurl: one worker thread drives every request through a curl multi handle. Results
-/// are handed to the sink on the worker. Destroying the client wakes the worker, abandons the requests
-/// still running (their sinks are dropped uncalled) and joins it.
+/// are handed to the sink on the worker. A connection a server keeps open serves the next requests to it
+/// (the multi handle keeps a few) while it has been idle for under a second.
+/// Destroying the client wakes the worker, abandons the requests still running (their sinks are dropped
+/// uncalled) and joins it.
 class CurlHttpClient : public HttpClient {
 public:
     explicit CurlHttpClient(CurlHttpClientConfig config = {});
@@ -28,7 +30,16 @@ public:
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
     ~CurlHttpClient() override;
 
+    /// Whole seconds a kept-open connection may have been idle and still be reused (0: under a second),
+    /// less than the services emulator keeps one, so that a request does not go out on a connection the
+    /// server is about to close.
+    static constexpr long MAX_REUSED_IDLE_SECONDS = 0;
+    /// Connections kept open for reuse at most.
+    static constexpr long MAX_KEPT_CONNECTIONS = 8;
+
     void Perform(HttpRequest request, ResultSink done) override;
+    /// How many connections the requests so far have opened (a reused one is not counted again).
+    std::size_t ConnectionsOpened() const;
 
 private:
     struct Worker;

@@ -45,6 +45,18 @@ public:
         const std::lock_guard lock(mutex);
         return writes;
     }
+    /// Waits until count writes have passed the gate; false after five seconds without.
+    bool WaitForWrites(std::size_t count) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(5), [&] { return writes.size() >= count; });
+    }
+    /// Waits until the last write to pass the gate is text of path; false after five seconds without.
+    bool WaitForWrite(const std::string& path, const std::string& text) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(5), [&] {
+            return !writes.empty() && writes.back() == std::make_pair(path, text);
+        });
+    }
 
     std::string ReadAllText(const std::string& path) override { return inner.ReadAllText(path); }
     void WriteAllText(const std::string& path, std::string_view data) override {
@@ -56,6 +68,7 @@ public:
             --held;
             writes.emplace_back(path, std::string(data));
         }
+        changed.notify_all();
         inner.WriteAllText(path, data);
     }
     bool Exists(const std::string& path) override { return inner.Exists(path); }
@@ -74,10 +87,20 @@ private:
     std::vector<std::pair<std::string, std::string>> writes;
 };
 
-// The queue's view over a gate over the disk; `disk` reads the folder as it really is.
+using Writes = std::vector<std::pair<std::string, std::string>>;
+
+// The queue's view over a gate over the disk; `disk` reads the folder as it really is. The write interval
+// is an hour, so that only a Flush ends it within a test; a test that wants it to end by itself sets a
+// short one with Restart.
 class WriteBehindFileSystemTest : public ::testing::Test {
 protected:
     std::string PathOf(const std::string& name) const { return JoinPath(folder.Path(), name); }
+    void Restart(std::chrono::milliseconds interval) {
+        files.reset();
+        auto inner = std::make_unique<GatedFileSystem>(disk);
+        gate = inner.get();
+        files = std::make_unique<WriteBehindFileSystem>(std::move(inner), interval);
+    }
 
     TempFolder folder;
     RealFileSystem disk;
@@ -85,7 +108,7 @@ protected:
     std::unique_ptr<WriteBehindFileSystem> files = [&] {
         auto inner = std::make_unique<GatedFileSystem>(disk);
         gate = inner.get();
-        return std::make_unique<WriteBehindFileSystem>(std::move(inner));
+        return std::make_unique<WriteBehindFileSystem>(std::move(inner), std::chrono::hours(1));
     }();
 };
 
@@ -114,6 +137,7 @@ TEST_F(WriteBehindFileSystemTest, AQueuedFileReadsListsAndExistsAsWrittenBeforeI
 }
 
 TEST_F(WriteBehindFileSystemTest, OnlyTheNewestTextOfAFileWaitingBehindAWriteIsWritten) {
+    Restart(std::chrono::milliseconds(0));
     gate->Close();
     files->WriteAllText(PathOf("a"), "a1");
     gate->WaitForHeldWrite();
@@ -125,9 +149,47 @@ TEST_F(WriteBehindFileSystemTest, OnlyTheNewestTextOfAFileWaitingBehindAWriteIsW
     files->Flush();
 
     // "a" keeps its place in the queue ahead of "b"; "a2" was never written.
-    using Writes = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(gate->Writes(), (Writes{{PathOf("a"), "a1"}, {PathOf("a"), "a3"}, {PathOf("b"), "b1"}}));
     EXPECT_EQ(disk.ReadAllText(PathOf("a")), "a3");
+}
+
+TEST_F(WriteBehindFileSystemTest, AFileSavedAgainWithinItsIntervalWaitsWithItsNewestTextWhileOthersGoOn) {
+    files->WriteAllText(PathOf("a"), "a0"); // a first write goes at once
+    ASSERT_TRUE(gate->WaitForWrites(1));
+    for (int i = 1; i <= 50; ++i) {
+        files->WriteAllText(PathOf("a"), "a" + std::to_string(i));
+    }
+    files->WriteAllText(PathOf("b"), "b0"); // another file does not wait for a's interval
+    ASSERT_TRUE(gate->WaitForWrites(2));
+
+    EXPECT_EQ(disk.ReadAllText(PathOf("a")), "a0");
+    EXPECT_EQ(files->ReadAllText(PathOf("a")), "a50");
+    EXPECT_TRUE(files->Exists(PathOf("a")));
+    EXPECT_EQ(files->List(folder.Path(), "a"), (std::vector<std::string>{PathOf("a")}));
+
+    files->Flush(); // writes at once, interval or not
+    EXPECT_EQ(disk.ReadAllText(PathOf("a")), "a50");
+    EXPECT_EQ(gate->Writes(), (Writes{{PathOf("a"), "a0"}, {PathOf("b"), "b0"}, {PathOf("a"), "a50"}}));
+
+    // The flush's write began a new interval; the destructor's flush ends it.
+    files->WriteAllText(PathOf("a"), "last");
+    EXPECT_EQ(files->PendingCount(), 1u);
+    files.reset();
+    EXPECT_EQ(disk.ReadAllText(PathOf("a")), "last");
+}
+
+TEST_F(WriteBehindFileSystemTest, AWaitingTextIsWrittenByItselfOnceItsIntervalHasPassed) {
+    Restart(std::chrono::milliseconds(50));
+    files->WriteAllText(PathOf("a"), "a0");
+    ASSERT_TRUE(gate->WaitForWrites(1));
+    for (int i = 1; i <= 20; ++i) {
+        files->WriteAllText(PathOf("a"), "a" + std::to_string(i));
+    }
+    // No flush: the thread wakes for the waiting text when its interval ends.
+    ASSERT_TRUE(gate->WaitForWrite(PathOf("a"), "a20"));
+    EXPECT_LT(gate->Writes().size(), 21u);
+    files->Flush();
+    EXPECT_EQ(disk.ReadAllText(PathOf("a")), "a20");
 }
 
 TEST_F(WriteBehindFileSystemTest, DeletingAQueuedFileDropsItsWriteAndWaitsForOneUnderWay) {

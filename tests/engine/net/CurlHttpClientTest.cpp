@@ -74,6 +74,32 @@ TEST(CurlHttpClient, NoAnswerIsAFailureWithoutStatusAndAnErrorStatusKeepsItsCode
     EXPECT_EQ(missing.error, "HTTP 404");
 }
 
+TEST(CurlHttpClient, RequestsInARowShareAConnectionUntilItIdlesAndAServerGoneMeanwhileIsAFailure) {
+    EmulatorFixture services;
+    HeadlessHost host;
+    auto owned = std::make_unique<CurlHttpClient>();
+    CurlHttpClient& client = *owned;
+    Http::Install(host.engine(), std::move(owned));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(Exchange(host, Get(services.Url("probe"))).success) << i;
+        EXPECT_EQ(Exchange(host, Post(services.Url("events"), R"({"sdk":"t","events":[{"name":"e"}]})")).body,
+                  R"({"accepted":1})")
+            << i;
+    }
+    EXPECT_EQ(client.ConnectionsOpened(), 1u);
+
+    // A connection idle for a second is not trusted to be open still: the next request opens another.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_TRUE(Exchange(host, Get(services.Url("probe"))).success);
+    EXPECT_EQ(client.ConnectionsOpened(), 2u);
+
+    // The server stops with the connection kept open: the next request fails instead of hanging.
+    services.emulator->Stop();
+    const HttpResponse gone = Exchange(host, Get(services.Url("probe")));
+    EXPECT_FALSE(gone.success);
+    EXPECT_EQ(gone.statusCode, 0);
+}
+
 TEST(CurlHttpClient, ATimeOutEndsARequestThatNeverGetsAnAnswer) {
     SilentServer silent;
     auto host = CurlHost();

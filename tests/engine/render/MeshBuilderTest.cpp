@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <tuple>
+#include <vector>
 
 using namespace engine;
 
@@ -149,6 +150,88 @@ TEST(MeshBuilder, ShapesCarryTheirColour) {
     for (const Color& c : mesh->colors()) {
         EXPECT_EQ(c, Color::Magenta());
     }
+}
+
+// A shape with faces left out keeps exactly the named ones: the kept faces' vertices and triangles as the
+// whole shape makes them, in the same order, and nothing looking the way of a left-out face.
+TEST(MeshBuilder, LeftOutFacesAndCapsAreTheOnlyOnesMissing) {
+    struct Case {
+        const char* label;
+        std::shared_ptr<Mesh> whole;
+        std::shared_ptr<Mesh> open;
+        std::vector<Vector3> missing; // outward normals of the faces left out
+        int vertices;
+        int triangles;
+    };
+    namespace Face = MeshBuilder::BoxFace;
+    const Vector3 size{2, 3, 4};
+    const Case cases[] = {
+        {"box without its bottom",
+         MeshBuilder::Box(size),
+         MeshBuilder::Box(size, Color::White(), Face::ALL & ~Face::NEGATIVE_Y),
+         {{0, -1, 0}},
+         20,
+         10},
+        {"box with its +x and -z faces only",
+         MeshBuilder::Box(size),
+         MeshBuilder::Box(size, Color::White(), Face::POSITIVE_X | Face::NEGATIVE_Z),
+         {{-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}},
+         8,
+         4},
+        {"box with no face",
+         MeshBuilder::Box(size),
+         MeshBuilder::Box(size, Color::White(), 0),
+         {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}},
+         0,
+         0},
+        {"cylinder without its bottom",
+         MeshBuilder::Cylinder(1, 2, 8),
+         MeshBuilder::Cylinder(1, 2, 8, Color::White(), MeshBuilder::Cap::TOP),
+         {{0, -1, 0}},
+         27,
+         24},
+        {"cylinder without caps",
+         MeshBuilder::Cylinder(1, 2, 8),
+         MeshBuilder::Cylinder(1, 2, 8, Color::White(), 0),
+         {{0, -1, 0}, {0, 1, 0}},
+         18,
+         16},
+        {"cone without its base",
+         MeshBuilder::Cone(1, 3, 7),
+         MeshBuilder::Cone(1, 3, 7, Color::White(), false),
+         {{0, -1, 0}},
+         21,
+         7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(c.open->vertexCount(), c.vertices);
+        EXPECT_EQ(c.open->triangleCount(), c.triangles);
+        // Every kept vertex is the whole shape's vertex of the same kept face, in order.
+        const auto& whole = c.whole->vertices();
+        const auto& wholeNormals = c.whole->normals();
+        size_t next = 0;
+        for (size_t i = 0; i < c.open->vertices().size(); ++i) {
+            while (next < whole.size() &&
+                   (whole[next] != c.open->vertices()[i] || wholeNormals[next] != c.open->normals()[i])) {
+                ++next;
+            }
+            ASSERT_LT(next, whole.size()) << "vertex " << i << " is not the whole shape's";
+            ++next;
+        }
+        for (const Vector3& normal : c.open->normals()) {
+            for (const Vector3& gone : c.missing) {
+                EXPECT_LT(Vector3::Dot(normal, gone), 0.999f);
+            }
+        }
+        // The corners of a left-out face are corners of kept ones, so the bounds stay the whole shape's.
+        if (c.open->vertexCount() > 0) {
+            EXPECT_EQ(c.open->bounds().min(), c.whole->bounds().min());
+            EXPECT_EQ(c.open->bounds().max(), c.whole->bounds().max());
+        }
+    }
+    EXPECT_EQ(MeshBuilder::Box(size, Color::White(), Face::ALL)->vertices(),
+              MeshBuilder::Box(size)->vertices());
 }
 
 TEST(MeshBuilder, MergePlacesPiecesAndKeepsThemClosed) {

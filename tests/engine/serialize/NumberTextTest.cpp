@@ -12,6 +12,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -117,6 +118,43 @@ TEST(NumberText, FloatsThatNlohmannWritesLongComeOutShort) {
     // Grisu2 writes the double nearest 20.025366 with 17 digits.
     EXPECT_EQ(engine::ShortestNumberText(engine::ShortestFloatValue(20.025366f)), "20.025366");
     EXPECT_EQ(engine::ShortestNumberText(engine::ShortestFloatValue(-3.7487066f)), "-3.7487066");
+}
+
+TEST(NumberText, AppendedFloatTextIsTheShortestTextOfTheFloatSeenOnceOrAgain) {
+    std::vector<float> values = {0.0f,
+                                 -0.0f,
+                                 1.0f,
+                                 -3.0f,
+                                 12.5f,
+                                 0.1f,
+                                 1e6f,
+                                 16777215.0f,
+                                 16777216.0f,
+                                 -16777217.0f,
+                                 3e9f,
+                                 1e-7f,
+                                 20.025366f,
+                                 std::numeric_limits<float>::max(),
+                                 std::numeric_limits<float>::denorm_min(),
+                                 -std::numeric_limits<float>::min()};
+    std::mt19937 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        const auto value = BitCast<float>(static_cast<std::uint32_t>(random()));
+        if (std::isfinite(value)) {
+            values.push_back(value);
+        }
+        values.push_back(static_cast<float>(static_cast<int>(random() % 40000000) - 20000000)); // integers
+        values.push_back(static_cast<float>(random() % 100000) / 64.0f); // damage-like values, repeated below
+    }
+    // Twice over, so the second pass reads what the first left behind.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const float value : values) {
+            std::string out = "x";
+            engine::AppendShortestFloatText(value, out);
+            ASSERT_EQ(out, "x" + engine::ShortestNumberText(engine::ShortestFloatValue(value)))
+                << BitCast<std::uint32_t>(value);
+        }
+    }
 }
 
 TEST(NumberText, NonFiniteFloatsPassThroughWidened) {

@@ -122,7 +122,7 @@ public:
             CollectableController* piece =
                 manager->RequestCollectable(CollectableMeshType::BuildingRed, price);
             ASSERT_NE(piece, nullptr);
-            piece->collected = true;
+            piece->LoadCollected();
             handler->AddStackElement(piece);
         }
     }

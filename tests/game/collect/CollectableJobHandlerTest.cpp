@@ -49,4 +49,92 @@ TEST(CollectableJobHandler, LeavesPiecesOutOfReach) {
     EXPECT_EQ(s.handler->GetStackElementCount(), 3);
 }
 
+// The walk keeps its own copy of where each piece lies; a piece moved after landing, by itself or by the
+// object above it, is picked up where it is now and not where it landed.
+TEST(CollectableJobHandler, PicksUpAPieceWhereItMovedAfterLanding) {
+    for (const bool byParent : {false, true}) {
+        SCOPED_TRACE(byParent ? "moved with its parent" : "moved itself");
+        CollectStage s;
+        s.WaitUntilReady();
+        s.PlaceFront(s.WorldOf({-2, -2}));
+        s.manager->SpawnCollectable(CollectableMeshType::BuildingBlue, s.WorldOf({-2, 0}), s.RoadAt({-2, 0}),
+                                    1, 1);
+        s.host.StepSeconds(1.0);
+        ASSERT_EQ(s.jobs->activeCollectables().size(), 1u);
+        CollectableController* piece = s.jobs->activeCollectables().front().Get();
+        ASSERT_FALSE(piece->collected) << "two cells away";
+
+        ASSERT_NE(piece->transform().parent(), nullptr) << "pieces lie under their pool's holder";
+        const Vector3 shift = s.Front().transform().position() - piece->transform().position();
+        Transform& moved = byParent ? *piece->transform().parent() : piece->transform();
+        moved.SetPosition(moved.position() + shift);
+        s.host.Step();
+        EXPECT_TRUE(piece->collected);
+        EXPECT_TRUE(s.jobs->activeCollectables().empty());
+    }
+}
+
+// A piece returned to its pool while the full pile kept the walk from reaching its entry, then thrown
+// again, is live at its old place in the order as well as at its new one: with room for one, it is taken
+// before a piece registered between the two.
+TEST(CollectableJobHandler, APooledPieceThrownAgainKeepsItsOldPlaceInTheOrder) {
+    CollectStage s;
+    s.WaitUntilReady();
+    s.carStack->maxStackCount = 0;
+    s.PlaceFront(s.WorldOf({-2, 0}));
+    s.manager->SpawnCollectable(CollectableMeshType::BuildingBlue, s.WorldOf({-2, 0}), s.RoadAt({-2, 0}), 2,
+                                1);
+    s.host.StepSeconds(1.0);
+    ASSERT_EQ(s.jobs->activeCollectables().size(), 2u);
+    CollectableController* first = s.jobs->activeCollectables()[0].Get();
+    CollectableController* second = s.jobs->activeCollectables()[1].Get();
+
+    // Empty the pool's queue, so that the next throw is served the piece put back.
+    game::Pool* pool = first->pool();
+    ASSERT_NE(pool, nullptr);
+    while (pool->queuedCount() > 0) {
+        ASSERT_NE(pool->Request(), nullptr);
+    }
+    first->DestroyCollectable();
+    s.host.Step();
+    s.manager->SpawnCollectable(CollectableMeshType::BuildingBlue, s.WorldOf({-2, 0}), s.RoadAt({-2, 0}), 1,
+                                3);
+    ASSERT_EQ(s.jobs->activeCollectables().size(), 3u);
+    ASSERT_EQ(s.jobs->activeCollectables()[2].Get(), first) << "the pool served the piece put back";
+    s.host.StepSeconds(1.0);
+
+    s.carStack->maxStackCount = 1;
+    s.host.Step();
+    ASSERT_EQ(s.carStack->Count(), 1);
+    EXPECT_EQ(s.carStack->stacklist[0].Get(), first);
+    ASSERT_EQ(s.jobs->activeCollectables().size(), 2u) << "the walk stopped at the full pile";
+    EXPECT_EQ(s.jobs->activeCollectables()[0].Get(), second);
+    EXPECT_EQ(s.jobs->activeCollectables()[1].Get(), first);
+}
+
+// A destroyed piece's entry stays listed (reading null) until a walk reaches it; the pieces thrown meanwhile
+// must not take over what the walk knows of it.
+TEST(CollectableJobHandler, ADestroyedPieceIsDroppedAndThePiecesAfterItArePickedUp) {
+    CollectStage s;
+    s.WaitUntilReady();
+    s.carStack->maxStackCount = 0;
+    s.PlaceFront(s.WorldOf({-2, 0}));
+    s.manager->SpawnCollectable(CollectableMeshType::BuildingBlue, s.WorldOf({-2, 0}), s.RoadAt({-2, 0}), 1,
+                                1);
+    s.host.StepSeconds(1.0);
+    ASSERT_EQ(s.jobs->activeCollectables().size(), 1u);
+    engine::Destroy(&s.jobs->activeCollectables().front()->sceneObject());
+    s.host.Step();
+    ASSERT_EQ(s.jobs->activeCollectables().size(), 1u) << "the full pile kept the walk from reaching it";
+    EXPECT_EQ(s.jobs->activeCollectables().front().Get(), nullptr);
+
+    s.manager->SpawnCollectable(CollectableMeshType::BuildingBlue, s.WorldOf({-2, 0}), s.RoadAt({-2, 0}), 2,
+                                2);
+    s.host.StepSeconds(1.0);
+    s.carStack->maxStackCount = 5;
+    s.host.Step();
+    EXPECT_EQ(s.carStack->Count(), 2);
+    EXPECT_TRUE(s.jobs->activeCollectables().empty());
+}
+
 } // namespace

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 using namespace engine;
 using game::BreakableKindDef;
 using game::BreakableShape;
@@ -63,6 +66,37 @@ TEST(BreakableModels, EveryStageOfEveryShippedKindStandsInsideItsCell) {
         if (kind.damageStages > 1) {
             EXPECT_LT(game::BreakableStageMesh(kind, kind.damageStages - 1)->bounds().max().y,
                       game::BreakableStageMesh(kind, 0)->bounds().max().y);
+        }
+    }
+}
+
+// The stage's camera looks down on models that only turn about the vertical: a face looking straight down
+// would only ever be culled, so the upright models (the grounds, the buildings, the standing trees) carry
+// none. Pieces lying at a slant (rubble, a fallen arm) keep every face.
+TEST(BreakableModels, NoMeshCarriesAFaceLookingStraightDown) {
+    HeadlessHost host;
+    const game::BreakableCatalogLoadResult loaded =
+        game::LoadBreakableCatalog((game::test::ContentFolder() / "breakables.json").string());
+    ASSERT_TRUE(loaded.ok());
+    std::vector<std::shared_ptr<Mesh>> meshes{game::BreakableGroundMesh(BreakableShape::Building),
+                                              game::BreakableGroundMesh(BreakableShape::Tree)};
+    for (const BreakableKindDef& kind : loaded.catalog.kinds) {
+        const BreakableShape shape = game::BreakableShapeOf(kind);
+        const int32_t upright = shape == BreakableShape::Building ? kind.damageStages - 1
+                                : shape == BreakableShape::Tree   ? 1
+                                                                  : 0;
+        for (int32_t stage = 0; stage < upright; ++stage) {
+            meshes.push_back(game::BreakableStageMesh(kind, stage));
+        }
+    }
+    ASSERT_GT(meshes.size(), 10u);
+    for (const std::shared_ptr<Mesh>& mesh : meshes) {
+        SCOPED_TRACE(mesh->name);
+        const auto& v = mesh->vertices();
+        const auto& t = mesh->triangles();
+        for (size_t i = 0; i < t.size(); i += 3) {
+            const Vector3 face = Vector3::Cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]]).Normalized();
+            EXPECT_GT(face.y, -0.9999f) << "triangle " << i / 3;
         }
     }
 }
