@@ -72,6 +72,8 @@ struct EmulatorFixture {
             throw std::runtime_error(error);
         }
         sdk::ServicesConfig::UseUrl(emulator->url());
+        // The tests wait for records on the emulator: the SDKs built in them send at once.
+        sdk::ServicesConfig::SetSendGap(0);
     }
 
     std::string Url(const std::string& path) const { return sdk::JoinUrl(emulator->url(), path); }
