@@ -12,6 +12,7 @@ struct State {
     ServicesConfig::Mode mode = ServicesConfig::Mode::Public;
     std::string baseUrl;
     double sendGap = ServicesConfig::DEFAULT_SEND_GAP;
+    double pollSeconds = ServicesConfig::DEFAULT_POLL_SECONDS;
 };
 
 State& Shared() {
@@ -48,6 +49,7 @@ void ServicesConfig::Reset() {
     state.mode = Mode::Public;
     state.baseUrl.clear();
     state.sendGap = DEFAULT_SEND_GAP;
+    state.pollSeconds = DEFAULT_POLL_SECONDS;
 }
 
 void ServicesConfig::SetSendGap(double seconds) {
@@ -60,6 +62,18 @@ double ServicesConfig::SendGap() {
     State& state = Shared();
     const std::lock_guard lock(state.mutex);
     return state.sendGap;
+}
+
+void ServicesConfig::SetPollSeconds(double seconds) {
+    State& state = Shared();
+    const std::lock_guard lock(state.mutex);
+    state.pollSeconds = std::max(0.0, seconds);
+}
+
+double ServicesConfig::PollSeconds() {
+    State& state = Shared();
+    const std::lock_guard lock(state.mutex);
+    return state.pollSeconds;
 }
 
 ServicesConfig::Mode ServicesConfig::mode() {
