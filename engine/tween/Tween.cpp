@@ -52,6 +52,28 @@ TweenHandle CustomTo(std::function<T()> getter, std::function<void(T)> setter, c
 
 } // namespace
 
+} // namespace engine::Tween
+
+namespace engine::detail {
+
+TweenHandle ValueTween(std::function<TweenValue()> getter, std::function<void(const TweenValue&)> setter,
+                       const TweenValue& end, float seconds, TweenValueType type) {
+    ENGINE_ASSERT(getter && setter, "a getter/setter tween needs both functions");
+    detail::Tweener& tween = Tween::Manager().CreateTweener();
+    tween.valueType = type;
+    tween.property = TweenProperty::Custom;
+    tween.getter = std::move(getter);
+    tween.setter = std::move(setter);
+    tween.path = TweenPath::Line;
+    tween.end = end;
+    tween.duration = std::max(0.0f, seconds);
+    return TweenHandle(Tween::Manager().IdOf(tween));
+}
+
+} // namespace engine::detail
+
+namespace engine::Tween {
+
 // --- Values through a getter and a setter ---
 
 TweenHandle To(std::function<float()> getter, std::function<void(float)> setter, float end, float seconds) {

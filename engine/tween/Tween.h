@@ -74,4 +74,14 @@ bool IsTweening(const Object& target);
 void SetCapacity(int tweens, int sequences);
 
 } // namespace Tween
+
+namespace detail {
+struct TweenValue;
+enum class TweenValueType : std::uint8_t;
+
+/// What `Tween::To` makes, with functions that read and write the tween's own value: for the library's
+/// shortcuts, which so skip the typed wrapper around each call.
+TweenHandle ValueTween(std::function<TweenValue()> getter, std::function<void(const TweenValue&)> setter,
+                       const TweenValue& end, float seconds, TweenValueType type);
+} // namespace detail
 } // namespace engine

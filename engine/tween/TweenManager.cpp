@@ -235,20 +235,23 @@ void TweenManager::Compact() {
     dirty_ = false;
     // Two passes: releasing a sequence resets the tweens nested in it, which may still sit further on in
     // the list (nested this frame); they must be recognised as nested before that.
-    std::vector<detail::TweenCore*> released;
+    // The list is a member so that a frame's kills do not allocate; Release runs no callback, so nothing
+    // re-enters Compact while it is in use.
+    released_.clear();
     std::erase_if(active_, [&](detail::TweenCore* tween) {
         if (tween->parent != nullptr) {
             return true; // owned by its sequence now
         }
         if (tween->killed) {
-            released.push_back(tween);
+            released_.push_back(tween);
             return true;
         }
         return false;
     });
-    for (detail::TweenCore* tween : released) {
+    for (detail::TweenCore* tween : released_) {
         Release(*tween);
     }
+    released_.clear();
 }
 
 void TweenManager::Release(detail::TweenCore& tween) {

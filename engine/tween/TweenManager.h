@@ -86,7 +86,8 @@ private:
 
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
-    std::vector<detail::TweenCore*> active_; ///< top-level tweens in creation order
+    std::vector<detail::TweenCore*> active_;   ///< top-level tweens in creation order
+    std::vector<detail::TweenCore*> released_; ///< Compact's list of the killed ones, kept for its storage
     std::vector<std::unique_ptr<detail::Tweener>> tweenerStore_;
     std::vector<std::unique_ptr<detail::TweenSequence>> sequenceStore_;
     std::vector<detail::Tweener*> freeTweeners_;

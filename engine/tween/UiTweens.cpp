@@ -1,6 +1,7 @@
 #include "engine/tween/UiTweens.h"
 
 #include "engine/tween/Tween.h"
+#include "engine/tween/Tweener.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -10,34 +11,38 @@ namespace engine::Tween {
 // The setters below hold plain pointers: every tween is linked to the component, and a linked tween never
 // steps (or completes) once its target is destroyed, so the pointer is only used while it is valid.
 
+using detail::TweenValue;
+using detail::TweenValueType;
+
 // --- Placement ---
 
 TweenHandle AnchorMove(RectTransform& rect, const Vector2& end, float seconds, bool snapping) {
     RectTransform* r = &rect;
-    return To([r] { return r->anchoredPosition(); }, [r](Vector2 v) { r->SetAnchoredPosition(v); }, end,
-              seconds)
+    return detail::ValueTween([r] { return TweenValue::Of(r->anchoredPosition()); },
+                              [r](const TweenValue& v) { r->SetAnchoredPosition(v.AsVector2()); },
+                              TweenValue::Of(end), seconds, TweenValueType::Vector2)
         .SetTarget(r)
         .SetSnapping(snapping);
 }
 
 TweenHandle AnchorMoveX(RectTransform& rect, float end, float seconds, bool snapping) {
     RectTransform* r = &rect;
-    return To([r] { return r->anchoredPosition().x; },
-              [r](float x) {
-                  r->SetAnchoredPosition({x, r->anchoredPosition().y});
-              },
-              end, seconds)
+    return detail::ValueTween([r] { return TweenValue::Of(r->anchoredPosition().x); },
+                              [r](const TweenValue& x) {
+                                  r->SetAnchoredPosition({x.AsFloat(), r->anchoredPosition().y});
+                              },
+                              TweenValue::Of(end), seconds, TweenValueType::Float)
         .SetTarget(r)
         .SetSnapping(snapping);
 }
 
 TweenHandle AnchorMoveY(RectTransform& rect, float end, float seconds, bool snapping) {
     RectTransform* r = &rect;
-    return To([r] { return r->anchoredPosition().y; },
-              [r](float y) {
-                  r->SetAnchoredPosition({r->anchoredPosition().x, y});
-              },
-              end, seconds)
+    return detail::ValueTween([r] { return TweenValue::Of(r->anchoredPosition().y); },
+                              [r](const TweenValue& y) {
+                                  r->SetAnchoredPosition({r->anchoredPosition().x, y.AsFloat()});
+                              },
+                              TweenValue::Of(end), seconds, TweenValueType::Float)
         .SetTarget(r)
         .SetSnapping(snapping);
 }
@@ -54,7 +59,10 @@ TweenHandle Scale(RectTransform& rect, float end, float seconds) {
 
 TweenHandle Tint(Graphic& graphic, const Color& end, float seconds) {
     Graphic* g = &graphic;
-    return To([g] { return g->color(); }, [g](Color c) { g->SetColor(c); }, end, seconds).SetTarget(g);
+    return detail::ValueTween([g] { return TweenValue::Of(g->color()); },
+                              [g](const TweenValue& c) { g->SetColor(c.AsColor()); }, TweenValue::Of(end),
+                              seconds, TweenValueType::Color)
+        .SetTarget(g);
 }
 
 TweenHandle Fade(Graphic& graphic, float end, float seconds) {

@@ -24,6 +24,8 @@ namespace {
 const engine::Color GAIN_COLOR{0, 1, 0, 1};
 const engine::Color LOSS_COLOR{1, 0, 0, 1};
 const engine::Color COUNTER_COLOR{1, 1, 1, 1};
+/// The engine's own slack when it compares a frame's time with a destruction's due time.
+constexpr double FLIGHT_END_SLACK = 1e-9;
 
 /// The label among the icon's children (not the icon itself), the one only flying copies show.
 engine::Text* IconLabel(const engine::RectTransform& icon) {
@@ -76,6 +78,9 @@ void ResourceController::OnEnable() {
 }
 
 void ResourceController::Update() {
+    if (!flightEnds_.empty() || !endedFlights_.empty()) {
+        PoolEndedFlights();
+    }
     const float now = engine::Time::time();
     if (!needsSave_ || !(lastSaveTimestamp_ < now)) {
         return;
@@ -101,12 +106,17 @@ void ResourceController::OnApplicationPause(bool paused) {
 void ResourceController::OnDestroy() {
     // Copies in flight belong to this controller's animation; without it they would hang in the HUD
     // (a payment's copy waits for the flight to hide it).
-    for (const engine::Ref<engine::RectTransform>& copy : flyingIcons_) {
-        if (engine::RectTransform* live = copy.Get()) {
+    // The ones waiting in the pool go too: they lie hidden beside the icon.
+    for (const FlyingIcon& record : icons_) {
+        if (engine::RectTransform* live = record.copy.Get()) {
             engine::Destroy(&live->sceneObject());
         }
     }
-    flyingIcons_.clear();
+    icons_.clear();
+    iconIndex_.clear();
+    idleIcons_.clear();
+    flightEnds_.clear();
+    endedFlights_.clear();
 }
 
 void ResourceController::OnLevelAboutToChange() {
@@ -201,14 +211,130 @@ void ResourceController::FlashCounter(const engine::Color& flashColor) {
 // --- Flying icons ---
 
 std::vector<engine::RectTransform*> ResourceController::FlyingIcons() const {
-    std::vector<engine::RectTransform*> live;
-    for (const engine::Ref<engine::RectTransform>& copy : flyingIcons_) {
-        if (engine::RectTransform* icon = copy.Get();
-            icon != nullptr && !icon->sceneObject().IsDestroyRequested()) {
-            live.push_back(icon);
+    const double now = engine::Time::timeAsDouble();
+    std::vector<const FlyingIcon*> flying;
+    for (const FlyingIcon& record : icons_) {
+        const engine::RectTransform* icon = record.copy.Get();
+        if (icon != nullptr && record.flying && now + FLIGHT_END_SLACK < record.endsAt &&
+            !icon->sceneObject().IsDestroyRequested()) {
+            flying.push_back(&record);
         }
     }
+    std::sort(flying.begin(), flying.end(),
+              [](const FlyingIcon* a, const FlyingIcon* b) { return a->flight < b->flight; });
+    std::vector<engine::RectTransform*> live;
+    live.reserve(flying.size());
+    for (const FlyingIcon* record : flying) {
+        live.push_back(record->copy.Get());
+    }
     return live;
+}
+
+ResourceController::FlyingIcon* ResourceController::FindFlight(const engine::RectTransform& copy) {
+    const auto found = iconIndex_.find(&copy);
+    if (found == iconIndex_.end()) {
+        return nullptr;
+    }
+    FlyingIcon& record = icons_[found->second];
+    return record.flying && record.copy.Get() == &copy ? &record : nullptr;
+}
+
+namespace {
+/// Orders a heap of flight ends soonest first.
+template <class End> bool EndsLater(const End& a, const End& b) {
+    return a.at > b.at;
+}
+} // namespace
+
+void ResourceController::EndFlight(engine::RectTransform& copy, float delaySeconds) {
+    FlyingIcon* record = FindFlight(copy);
+    if (record == nullptr) {
+        engine::Destroy(&copy.sceneObject(), delaySeconds);
+        return;
+    }
+    record->endsAt = engine::Time::timeAsDouble() + std::max(0.0f, delaySeconds);
+    const FlightEnd end{record->endsAt, engine::Time::frameCount(),
+                        static_cast<size_t>(record - icons_.data()), record->flight};
+    if (delaySeconds <= 0) {
+        // As a destruction asked for now: the copy stays until this frame is over.
+        endedFlights_.push_back(end);
+        return;
+    }
+    flightEnds_.push_back(end);
+    std::push_heap(flightEnds_.begin(), flightEnds_.end(), EndsLater<FlightEnd>);
+}
+
+void ResourceController::PoolEndedFlights() {
+    const double now = engine::Time::timeAsDouble();
+    const int64_t frame = engine::Time::frameCount();
+    // A flight due in this frame keeps its copy where it is until the frame is over, as a copy destroyed
+    // at that time would stay until the frame's end: it is pooled on a later frame.
+    while (!flightEnds_.empty() && !(now + FLIGHT_END_SLACK < flightEnds_.front().at)) {
+        std::pop_heap(flightEnds_.begin(), flightEnds_.end(), EndsLater<FlightEnd>);
+        flightEnds_.back().seenInFrame = frame;
+        endedFlights_.push_back(flightEnds_.back());
+        flightEnds_.pop_back();
+    }
+    std::erase_if(endedFlights_, [&](const FlightEnd& end) {
+        if (end.seenInFrame >= frame) {
+            return false;
+        }
+        FlyingIcon& record = icons_[end.icon];
+        if (!record.flying || record.flight != end.flight) {
+            return true;
+        }
+        record.flying = false;
+        // What a destroyed copy's tweens would do: stop without completing.
+        record.pop.Kill();
+        record.move.Kill();
+        record.shrink.Kill();
+        if (engine::RectTransform* copy = record.copy.Get()) {
+            // It waits hidden where it is; an inactive object costs the interface walks one test.
+            copy->sceneObject().SetActive(false);
+            idleIcons_.push_back(end.icon);
+        }
+        return true;
+    });
+}
+
+engine::RectTransform* ResourceController::TakeIconCopy(engine::RectTransform& icon) {
+    if (icon.sceneObject().IsDestroyRequested()) {
+        return nullptr;
+    }
+    PoolEndedFlights();
+    while (!idleIcons_.empty()) {
+        FlyingIcon& record = icons_[idleIcons_.back()];
+        idleIcons_.pop_back();
+        engine::RectTransform* copy = record.copy.Get();
+        if (copy == nullptr) {
+            continue;
+        }
+        if (!RefreshInterfaceCopy(icon, *copy)) {
+            // The icon changed its shape since; a new copy follows it.
+            iconIndex_.erase(copy);
+            record.copy = nullptr;
+            engine::Destroy(&copy->sceneObject());
+            continue;
+        }
+        // Where a new copy goes: last under the icon's parent, drawn above the siblings there.
+        if (copy->transform().parent() != icon.transform().parent()) {
+            copy->transform().SetParent(icon.transform().parent(), false);
+        } else {
+            copy->transform().SetAsLastSibling();
+        }
+        return copy;
+    }
+    engine::RectTransform* copy = CopyInterfaceElement(icon);
+    if (copy != nullptr) {
+        // A copy destroyed with its scene may have left its address to this one.
+        const auto [at, added] = iconIndex_.try_emplace(copy, icons_.size());
+        if (added) {
+            icons_.emplace_back();
+        }
+        icons_[at->second] = FlyingIcon{};
+        icons_[at->second].copy = engine::Ref<engine::RectTransform>(copy);
+    }
+    return copy;
 }
 
 engine::RectTransform* ResourceController::MakeFlyingIcon(float targetScale, std::optional<int32_t> label) {
@@ -216,12 +342,14 @@ engine::RectTransform* ResourceController::MakeFlyingIcon(float targetScale, std
     if (icon == nullptr) {
         return nullptr;
     }
-    engine::RectTransform* copy = CopyInterfaceElement(*icon);
+    engine::RectTransform* copy = TakeIconCopy(*icon);
     if (copy == nullptr) {
         return nullptr;
     }
-    std::erase_if(flyingIcons_, [](const engine::Ref<engine::RectTransform>& old) { return !old; });
-    flyingIcons_.emplace_back(copy);
+    FlyingIcon& record = icons_[iconIndex_.at(copy)];
+    record.flying = true;
+    record.flight = nextFlight_++;
+    record.endsAt = std::numeric_limits<double>::infinity();
     copy->sceneObject().SetActive(true);
     if (label) {
         if (engine::Text* text = IconLabel(*copy)) {
@@ -237,7 +365,9 @@ engine::RectTransform* ResourceController::MakeFlyingIcon(float targetScale, std
         }
     }
     copy->transform().SetLocalScale({0, 0, 0});
-    engine::Tween::Scale(*copy, targetScale, ICON_POP_SECONDS);
+    record.pop = engine::Tween::Scale(*copy, targetScale, ICON_POP_SECONDS);
+    record.move = {};
+    record.shrink = {};
     return copy;
 }
 
@@ -259,16 +389,21 @@ void ResourceController::Collect(engine::RectTransform& copy, int32_t amount,
     engine::Ref<ResourceController> self(this);
     // The move is linked to the copy: a copy destroyed on the way (its scene unloaded) never arrives, and
     // a controller gone by then credits nothing, so currency in flight is lost rather than doubled.
-    Tween::AnchorMove(copy, home, COLLECT_MOVE_SECONDS)
-        .SetDelay(delay)
-        .SetEase(engine::Ease::OutCubic)
-        .OnComplete([self, amount, callback = std::move(callback)] {
-            if (ResourceController* controller = self.Get()) {
-                controller->Arrive(amount, callback);
-            }
-        });
-    Tween::Scale(copy, 0.0f, COLLECT_SHRINK_SECONDS).SetDelay(COLLECT_SHRINK_AFTER);
-    engine::Destroy(&copy.sceneObject(), COLLECT_LIFETIME);
+    const engine::TweenHandle move = Tween::AnchorMove(copy, home, COLLECT_MOVE_SECONDS)
+                                         .SetDelay(delay)
+                                         .SetEase(engine::Ease::OutCubic)
+                                         .OnComplete([self, amount, callback = std::move(callback)] {
+                                             if (ResourceController* controller = self.Get()) {
+                                                 controller->Arrive(amount, callback);
+                                             }
+                                         });
+    const engine::TweenHandle shrink =
+        Tween::Scale(copy, 0.0f, COLLECT_SHRINK_SECONDS).SetDelay(COLLECT_SHRINK_AFTER);
+    if (FlyingIcon* flight = FindFlight(copy)) {
+        flight->move = move;
+        flight->shrink = shrink;
+    }
+    EndFlight(copy, COLLECT_LIFETIME);
 }
 
 void ResourceController::AddScatteredResource(int32_t amount, const engine::Vector3& worldPos,
@@ -289,12 +424,22 @@ void ResourceController::AddScatteredResource(int32_t amount, const engine::Vect
     const engine::Vector2 origin = Flat(camera->WorldToScreenPoint(worldPos));
     const auto screenWidth = static_cast<float>(engine::Screen::width());
     engine::Ref<ResourceController> self(this);
+    // The copies of a burst are alike until their tweens first step: made from the icon in the same
+    // frame, under the same parent. Where the first one goes on the screen, so does every other.
+    std::optional<ScreenPlacement> atIcon;
+    std::optional<ScreenPlacement> atOrigin;
     for (int32_t i = 0; i < iconCount; ++i) {
         engine::RectTransform* copy = MakeFlyingIcon(BURST_ICON_SCALE, std::nullopt);
         if (copy == nullptr) {
             continue;
         }
-        copy->SetAnchoredPosition(AnchoredPositionAt(*copy, origin));
+        if (!atIcon) {
+            atIcon.emplace(*copy);
+        }
+        copy->SetAnchoredPosition(atIcon->AnchoredPositionAt(origin));
+        if (!atOrigin) {
+            atOrigin.emplace(*copy);
+        }
         const float angle = engine::Random::Range(0.0f, 360.0f);
         const engine::Vector3 direction =
             engine::Quaternion::AngleAxis(angle, engine::Vector3::Forward()) * engine::Vector3::Up();
@@ -302,20 +447,22 @@ void ResourceController::AddScatteredResource(int32_t amount, const engine::Vect
             engine::Random::Range(BURST_MIN_DISTANCE, BURST_MAX_DISTANCE) * screenWidth * scatterScale;
         const float seconds =
             BURST_SECONDS + engine::Random::Range(-BURST_SECONDS_SPREAD, BURST_SECONDS_SPREAD);
-        const engine::Vector2 burstEnd = AnchoredPositionAt(*copy, origin + Flat(direction) * distance);
+        const engine::Vector2 burstEnd = atOrigin->AnchoredPositionAt(origin + Flat(direction) * distance);
         // Only the last icon carries the amount, so the whole burst credits exactly once.
         const bool last = i == iconCount - 1;
         engine::Ref<engine::RectTransform> copyRef(copy);
-        engine::Tween::AnchorMove(*copy, burstEnd, seconds)
-            .SetEase(engine::Ease::OutBack)
-            .OnComplete([self, copyRef, amount = last ? amount : 0,
-                         callback = last ? callback : std::function<void()>{}] {
-                ResourceController* controller = self.Get();
-                engine::RectTransform* flying = copyRef.Get();
-                if (controller != nullptr && flying != nullptr) {
-                    controller->Collect(*flying, amount, callback);
-                }
-            });
+        const engine::TweenHandle move =
+            engine::Tween::AnchorMove(*copy, burstEnd, seconds)
+                .SetEase(engine::Ease::OutBack)
+                .OnComplete([self, copyRef, amount = last ? amount : 0,
+                             callback = last ? callback : std::function<void()>{}] {
+                    ResourceController* controller = self.Get();
+                    engine::RectTransform* flying = copyRef.Get();
+                    if (controller != nullptr && flying != nullptr) {
+                        controller->Collect(*flying, amount, callback);
+                    }
+                });
+        FindFlight(*copy)->move = move;
     }
 }
 
@@ -353,7 +500,8 @@ bool ResourceController::TrySpendResource(int32_t amount, engine::Transform* spe
         }
         return true;
     }
-    engine::Tween::Scale(*copy, 0.0f, PAYOUT_SHRINK_SECONDS).SetDelay(PAYOUT_SHRINK_AFTER);
+    FindFlight(*copy)->shrink =
+        engine::Tween::Scale(*copy, 0.0f, PAYOUT_SHRINK_SECONDS).SetDelay(PAYOUT_SHRINK_AFTER);
     StartRoutine(PayOutFlight(engine::Ref<engine::RectTransform>(copy),
                               engine::Ref<engine::Transform>(spendTarget), std::move(callback)));
     return true;
@@ -365,7 +513,7 @@ engine::Routine ResourceController::PayOutFlight(engine::Ref<engine::RectTransfo
     co_await engine::WaitSeconds(PAYOUT_WAIT);
     if (!copy || !target) {
         if (copy) {
-            engine::Destroy(&copy->sceneObject());
+            EndFlight(*copy, 0);
         }
         co_return;
     }
@@ -378,7 +526,7 @@ engine::Routine ResourceController::PayOutFlight(engine::Ref<engine::RectTransfo
         if (!copy || !target) {
             // The target went away: there is nothing to arrive at, and no one to call back about it.
             if (copy) {
-                engine::Destroy(&copy->sceneObject());
+                EndFlight(*copy, 0);
             }
             co_return;
         }
@@ -390,7 +538,7 @@ engine::Routine ResourceController::PayOutFlight(engine::Ref<engine::RectTransfo
     }
     if (!copy || !target) {
         if (copy) {
-            engine::Destroy(&copy->sceneObject());
+            EndFlight(*copy, 0);
         }
         co_return;
     }
@@ -399,7 +547,7 @@ engine::Routine ResourceController::PayOutFlight(engine::Ref<engine::RectTransfo
     co_await engine::WaitFrames(1);
     if (copy) {
         copy->sceneObject().SetActive(false);
-        engine::Destroy(&copy->sceneObject(), PAYOUT_DESTROY_DELAY);
+        EndFlight(*copy, PAYOUT_DESTROY_DELAY);
     }
     if (target && callback) {
         callback(target.Get());

@@ -15,8 +15,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace game {
@@ -26,7 +28,8 @@ namespace game {
 /// part is cleared when the level is about to change. It also flies copies of its HUD icon: from a
 /// point in the world into the counter (gains, credited on arrival) and from the counter to a target
 /// (payments). Copies are plain objects beside the icon; they go with their scene, and the ones still in
-/// flight go with this controller.
+/// flight go with this controller. A copy whose flight is over waits, hidden, to be used again as a new
+/// copy: a burst of coins makes dozens at a time, and making and destroying each cost more than its flight.
 class ResourceController : public engine::Component {
 public:
     /// Earliest gap, in game seconds, between two throttled writes.
@@ -85,7 +88,8 @@ public:
     const std::string& iconSprite() const { return iconSprite_; }
     /// The HUD icon the flying copies are made from; null without one.
     engine::RectTransform* resourceIcon() const { return resourceIcon_.Get(); }
-    /// The copies of the icon made by this controller that still exist.
+    /// The copies of the icon made by this controller that are still flying (or, a payment's, hidden for
+    /// the second after it arrived); not the ones waiting to be used again.
     std::vector<engine::RectTransform*> FlyingIcons() const;
 
     /// The total count.
@@ -140,6 +144,37 @@ private:
     void Collect(engine::RectTransform& copy, int32_t amount, std::function<void()> callback);
     /// The arrival of a gain: the credit, the green flash, the callback.
     void Arrive(int32_t amount, const std::function<void()>& callback);
+    /// A copy of the icon made by this controller, flying or waiting in the pool, and its flight: the
+    /// tweens that fly it (stopped when it goes back to the pool, as a destroyed copy's would be).
+    struct FlyingIcon {
+        engine::Ref<engine::RectTransform> copy;
+        bool flying = false;
+        uint64_t flight = 0; ///< the order its current flight was made in
+        /// Game time its flight ends; not counted as flying from then on.
+        double endsAt = std::numeric_limits<double>::infinity();
+        engine::TweenHandle pop;
+        engine::TweenHandle move;
+        engine::TweenHandle shrink;
+    };
+    /// A flight's end, waiting for its time (`flightEnds_` is a heap, soonest first) or, once seen due,
+    /// for the frame it was seen in to be over (`endedFlights_`).
+    struct FlightEnd {
+        double at = 0;
+        int64_t seenInFrame = 0;
+        size_t icon = 0;
+        uint64_t flight = 0;
+    };
+    /// The record of a copy that is flying; null for anything else.
+    FlyingIcon* FindFlight(const engine::RectTransform& copy);
+    /// Ends a copy's flight `delaySeconds` from now (0: at once), as destroying it then would: it is not
+    /// counted as flying from then on, and once the frame that time falls in is over it is hidden and put
+    /// back in the pool.
+    void EndFlight(engine::RectTransform& copy, float delaySeconds);
+    /// Puts the copies whose flight ended in an earlier frame back in the pool.
+    void PoolEndedFlights();
+    /// A copy waiting in the pool made what a new copy of the icon would be, or a new copy; null when the
+    /// icon is being destroyed.
+    engine::RectTransform* TakeIconCopy(engine::RectTransform& icon);
     engine::Routine PayOutFlight(engine::Ref<engine::RectTransform> copy,
                                  engine::Ref<engine::Transform> target,
                                  std::function<void(engine::Transform*)> callback);
@@ -153,7 +188,15 @@ private:
     std::string saveName_;
     std::string iconSprite_;
     ResourceData data_{};
-    std::vector<engine::Ref<engine::RectTransform>> flyingIcons_;
+    /// Every copy this controller made that may still exist; a record keeps its place for good, and
+    /// `iconIndex_` finds it by its copy.
+    std::vector<FlyingIcon> icons_;
+    std::unordered_map<const engine::RectTransform*, size_t> iconIndex_;
+    uint64_t nextFlight_ = 0;
+    /// The records whose copy waits, hidden where it flew, to be used again.
+    std::vector<size_t> idleIcons_;
+    std::vector<FlightEnd> flightEnds_;
+    std::vector<FlightEnd> endedFlights_;
     /// The counter flash's tweens: the text's tint, and the icon's shrink or its way back.
     engine::TweenHandle flashTint_;
     engine::TweenHandle flashScale_;

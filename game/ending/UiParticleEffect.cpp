@@ -58,6 +58,8 @@ void UiParticleEffect::MakePieces() {
         pieceImages_.pop_back();
     }
     pieces_.resize(pieceRects_.size());
+    aliveCount_ = static_cast<int>(
+        std::count_if(pieces_.begin(), pieces_.end(), [](const Piece& p) { return p.alive; }));
 }
 
 void UiParticleEffect::Play() {
@@ -79,8 +81,7 @@ void UiParticleEffect::Stop() {
 }
 
 int UiParticleEffect::AliveCount() const {
-    return static_cast<int>(
-        std::count_if(pieces_.begin(), pieces_.end(), [](const Piece& p) { return p.alive; }));
+    return aliveCount_;
 }
 
 void UiParticleEffect::Spawn(size_t index, float startAge) {
@@ -102,19 +103,28 @@ void UiParticleEffect::Spawn(size_t index, float startAge) {
     piece.life = std::max(0.01f, Draw(settings.lifetime));
     piece.flutter = Draw(settings.flutter);
     piece.age = startAge;
-    piece.alive = true;
+    if (!piece.alive) {
+        piece.alive = true;
+        ++aliveCount_;
+    }
     pieceImages_[index]->sprite = settings.sprite;
     Apply(index);
 }
 
 void UiParticleEffect::Retire(size_t index) {
-    pieces_[index].alive = false;
+    if (pieces_[index].alive) {
+        pieces_[index].alive = false;
+        --aliveCount_;
+    }
     if (RectTransform* rect = pieceRects_[index].Get()) {
         rect->sceneObject().SetActive(false);
     }
 }
 
 void UiParticleEffect::Update() {
+    if (!playing_ && aliveCount_ == 0) {
+        return; // idle: the effects of every popup and button wait here most of the time
+    }
     const float dt = Time::deltaTime();
     // Linear drag, clamped so that a long frame cannot turn the velocity round.
     const float keep = std::max(0.0f, 1.0f - settings.drag * dt);

@@ -95,6 +95,7 @@ private:
     std::vector<engine::Ref<engine::RectTransform>> pieceRects_;
     std::vector<engine::Ref<engine::Image>> pieceImages_;
     bool playing_ = false;
+    int aliveCount_ = 0; ///< pieces with `alive` set
 };
 
 } // namespace game

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 using namespace engine;
@@ -141,7 +142,7 @@ TEST_F(ResourceControllerFlightTest, ScatteredIconsBurstFromTheScreenPointAndOnl
 
     host.StepSeconds(1.0);
     EXPECT_TRUE(gold->FlyingIcons().empty()) << "every copy is gone 2 s after its collect started";
-    EXPECT_EQ(FindObjectsOfType<Image>(true).size(), 1u) << "only the HUD icon is left";
+    EXPECT_EQ(FindObjectsOfType<Image>().size(), 1u) << "only the HUD icon shows; the copies wait hidden";
 }
 
 TEST_F(ResourceControllerFlightTest, NoIconsMeansNothingFliesAndNothingIsCredited) {
@@ -272,6 +273,69 @@ TEST_F(ResourceControllerFlightTest, APaymentWhoseTargetGoesOnTheWayNeverCallsBa
     EXPECT_EQ(callbacks, 0);
     EXPECT_TRUE(gold->FlyingIcons().empty());
     EXPECT_EQ(gold->GetResource(), 0) << "the payment itself stands";
+}
+
+TEST_F(ResourceControllerFlightTest, AFinishedCopyFliesAgainAsANewCopyOfTheIconAsItIsNow) {
+    gold->AddResource(25, {0, 0, 0}, true);
+    const Ref<RectTransform> first(gold->FlyingIcons()[0]);
+    ASSERT_EQ(LabelOf(*first)->text(), "+25");
+    host.StepSeconds(2.5); // arrived, shrunk, and its flight over
+    EXPECT_TRUE(gold->FlyingIcons().empty());
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->sceneObject().activeSelf()) << "hidden while it waits";
+    EXPECT_EQ(FindObjectsOfType<Image>().size(), 1u);
+
+    // The icon and its parent change after the copy was made; the next copy follows them.
+    auto* iconImage = icon->GetComponent<Image>();
+    iconImage->sprite = "gem";
+    iconImage->SetColor({1, 0.5f, 0.25f, 1});
+    icon->SetSizeDelta({70, 70});
+    Transform& bar = *icon->transform().parent();
+    Element("AddedLater", bar, {0, 0}, {0, 0}, {0, 0}, {10, 10});
+
+    gold->AddScatteredResource(5, {0, 0, 0}, 1, 1.0f);
+    ASSERT_EQ(gold->FlyingIcons().size(), 1u);
+    RectTransform* again = gold->FlyingIcons()[0];
+    EXPECT_EQ(again, first.Get()) << "the waiting copy, not a new object";
+    EXPECT_TRUE(again->sceneObject().activeInHierarchy());
+    EXPECT_EQ(again->transform().GetSiblingIndex(), bar.childCount() - 1) << "drawn above its siblings";
+    EXPECT_EQ(again->GetComponent<Image>()->sprite, "gem");
+    EXPECT_EQ(again->GetComponent<Image>()->color(), iconImage->color());
+    EXPECT_FALSE(again->GetComponent<Image>()->raycastTarget);
+    EXPECT_EQ(again->sizeDelta(), icon->sizeDelta());
+    EXPECT_EQ(LabelOf(*again)->text(), "") << "the icon's own label, not the last flight's amount";
+    EXPECT_EQ(LabelOf(*again)->color(), label->color());
+    EXPECT_EQ(again->transform().localScale(), Vector3::Zero()) << "it pops from nothing";
+    EXPECT_NEAR(PivotOnScreen(*again).x, 540, 0.01f);
+    EXPECT_NEAR(PivotOnScreen(*again).y, 960, 0.01f);
+
+    host.StepSeconds(2);
+    EXPECT_EQ(gold->GetResource(), 30) << "it flew home and credited";
+    Destroy(&gold->sceneObject());
+    host.Step();
+    EXPECT_EQ(FindObjectsOfType<Image>(true).size(), 1u) << "waiting copies go with their controller";
+}
+
+TEST_F(ResourceControllerFlightTest, AnIconThatChangedItsShapeGetsANewCopy) {
+    gold->AddResource(5, {0, 0, 0}, false);
+    const Ref<RectTransform> first(gold->FlyingIcons()[0]);
+    host.StepSeconds(2.5);
+    ASSERT_TRUE(gold->FlyingIcons().empty());
+
+    Element("Badge", icon->transform(), {1, 1}, {1, 1}, {0, 0}, {20, 20})
+        .sceneObject()
+        .AddComponent<Image>()
+        ->sprite = "star";
+    gold->AddResource(5, {0, 0, 0}, false);
+    ASSERT_EQ(gold->FlyingIcons().size(), 1u);
+    RectTransform* copy = gold->FlyingIcons()[0];
+    std::vector<std::string> sprites;
+    for (const Image* image : copy->sceneObject().GetComponentsInChildren<Image>(true)) {
+        sprites.push_back(image->sprite);
+    }
+    EXPECT_EQ(sprites, (std::vector<std::string>{"coin", "star"}));
+    host.Step();
+    EXPECT_FALSE(first) << "the copy of the old shape is gone";
 }
 
 } // namespace
