@@ -61,7 +61,8 @@ std::vector<std::vector<std::string>> BatchesOf(const engine::ScriptedHttpClient
     std::vector<std::vector<std::string>> batches;
     for (const engine::HttpRequest& request : client.Requests()) {
         std::vector<std::string> names;
-        for (const auto& record : engine::ParseJsonText(request.body).at("events")) {
+        const ordered_json body = engine::ParseJsonText(request.body);
+        for (const auto& record : body.at("events")) {
             names.push_back(record.at("name").get<std::string>());
         }
         batches.push_back(std::move(names));
