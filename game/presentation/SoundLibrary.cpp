@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 namespace game {
@@ -254,6 +255,15 @@ std::shared_ptr<engine::AudioClip> SoundLibrary::MakeClip(AudioManager::SoundEff
 }
 
 std::vector<AudioManager::AudioData> SoundLibrary::MakeAudioData(int sampleRate) {
+    // Every stage builds its audio manager from these; the clips are the same samples each time and are
+    // only ever read (held as const), so they are made once per rate and shared, not synthesised anew at
+    // every stage's opening.
+    static std::map<int, std::vector<AudioManager::AudioData>> made;
+    if (sampleRate > 0) {
+        if (const auto found = made.find(sampleRate); found != made.end()) {
+            return found->second;
+        }
+    }
     std::vector<AudioManager::AudioData> data;
     data.reserve(AudioManager::SOUND_EFFECT_COUNT);
     for (int32_t value = 0; value < AudioManager::SOUND_EFFECT_COUNT; ++value) {
@@ -264,6 +274,9 @@ std::vector<AudioManager::AudioData> SoundLibrary::MakeAudioData(int sampleRate)
                         .volume = VolumeOf(effect),
                         .pitch = 1.0f});
     }
+    if (sampleRate > 0) {
+        made.emplace(sampleRate, data);
+    }
     return data;
 }
 
@@ -272,10 +285,18 @@ std::vector<GlobalAudioManager::ClipConfig> SoundLibrary::MakeClipConfigs(int sa
         NamedLogger("SoundLibrary").LogError("cannot make sounds at " + std::to_string(sampleRate) + " Hz");
         return {};
     }
+    // Made once per rate and shared, as MakeAudioData's clips are.
+    static std::map<int, std::vector<GlobalAudioManager::ClipConfig>> made;
+    if (const auto found = made.find(sampleRate); found != made.end()) {
+        return found->second;
+    }
     Mix tap(sampleRate);
     tap.Add(Tone(Waveform::Sine, 1200.0f, 900.0f, 0.04f, 0.4f,
                  {.attack = 0.001f, .decay = 0.02f, .sustain = 0.3f, .release = 0.015f}));
-    return {{.clip = tap.Finish("UI_Tap"), .tag = GlobalAudioManager::ClipTag::UI_Tap, .reverse = false}};
+    std::vector<GlobalAudioManager::ClipConfig> configs{
+        {.clip = tap.Finish("UI_Tap"), .tag = GlobalAudioManager::ClipTag::UI_Tap, .reverse = false}};
+    made.emplace(sampleRate, configs);
+    return configs;
 }
 
 } // namespace game

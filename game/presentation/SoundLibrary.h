@@ -21,7 +21,7 @@ public:
     static std::shared_ptr<engine::AudioClip> MakeClip(AudioManager::SoundEffectType soundType,
                                                        int sampleRate = engine::AudioSynth::DEFAULT_RATE);
     /// One entry per effect in value order, with its clip, loop flag (only the engine loops), volume and
-    /// starting pitch.
+    /// starting pitch. The clips are made at the first call for a rate and shared by every later one.
     static std::vector<AudioManager::AudioData>
     MakeAudioData(int sampleRate = engine::AudioSynth::DEFAULT_RATE);
     /// The GlobalAudioManager's entries: a soft tap for UI_Tap.

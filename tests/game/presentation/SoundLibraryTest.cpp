@@ -45,11 +45,13 @@ TEST(SoundLibrary, EveryEffectHasOneAudibleClipAndOnlyTheEngineLoops) {
     }
 }
 
-TEST(SoundLibrary, EffectsSoundDifferentAndTheSameOnEveryRun) {
+TEST(SoundLibrary, EffectsSoundDifferentAndTheSameOnEveryRunAndAreMadeOncePerRate) {
     const auto first = SoundLibrary::MakeAudioData(RATE);
     const auto second = SoundLibrary::MakeAudioData(RATE);
     for (size_t i = 0; i < first.size(); ++i) {
-        EXPECT_EQ(first[i].clip->data(), second[i].clip->data())
+        // A later stage shares the clips; a clip made anew holds the same samples.
+        EXPECT_EQ(first[i].clip, second[i].clip) << AudioManager::SoundEffectName(first[i].soundType);
+        EXPECT_EQ(first[i].clip->data(), SoundLibrary::MakeClip(first[i].soundType, RATE)->data())
             << AudioManager::SoundEffectName(first[i].soundType);
         for (size_t j = i + 1; j < first.size(); ++j) {
             EXPECT_NE(first[i].clip->data(), first[j].clip->data())
