@@ -98,6 +98,10 @@ bool ReplaceFile(const std::string& path, std::string_view text, std::string& er
     return ok;
 }
 
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 double WallSeconds() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
@@ -126,6 +130,8 @@ struct DeliveryQueue::State {
     std::int64_t nextSeq = 1;
     std::size_t fileBytes = 0;
     double nextAttempt = 0;
+    /// On the gap's clock; nothing before the first send, so the first batch goes at once.
+    std::optional<double> lastSend;
     bool warned = false;
     bool persistent = false;
 
@@ -267,6 +273,12 @@ void DeliveryQueue::State::Acknowledge(std::size_t count) {
 
 DeliveryQueue::DeliveryQueue(DeliveryQueueSettings settings) : state_(std::make_shared<State>()) {
     state_->settings = std::move(settings);
+    if (!state_->settings.sendGap) {
+        state_->settings.sendGap = ServicesConfig::SendGap();
+    }
+    if (!state_->settings.clock) {
+        state_->settings.clock = SteadySeconds;
+    }
     if (!state_->settings.file.empty()) {
         state_->Load();
     }
@@ -325,6 +337,14 @@ void DeliveryQueue::Flush(double realNow, bool networkReachable) {
         if (!base || state.inFlight > 0 || state.pending.empty() || realNow < state.nextAttempt) {
             return;
         }
+        // Records gather until a batch is full or the gap since the last send is over: one request for
+        // what a second brings, rather than one for nearly every record.
+        const double now = state.settings.clock();
+        if (state.pending.size() < state.settings.batchSize && state.lastSend &&
+            now < *state.lastSend + *state.settings.sendGap) {
+            return;
+        }
+        state.lastSend = now;
         count = std::min(state.pending.size(), state.settings.batchSize);
         state.inFlight = count;
         for (std::size_t i = 0; i < count; ++i) {

@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,11 @@ struct DeliveryQueueSettings {
     std::size_t maxPending = 5000;
     /// Real seconds to wait after a failed send before the next try.
     double retrySeconds = 5;
+    /// Real seconds a batch that is not full waits after the queue's last send, so that records pushed
+    /// close together share a request; none takes ServicesConfig::SendGap() when the queue is built.
+    std::optional<double> sendGap{};
+    /// Real seconds from any fixed point for the gap; empty is the steady clock (tests give their own).
+    std::function<double()> clock{};
     /// A queue file larger than this is damaged: what lies beyond is dropped when it is read.
     std::size_t maxFileBytes = std::size_t{4} << 20;
 };
@@ -49,7 +56,8 @@ public:
     /// Appends record (a JSON object) with its "id" and "time" added; any thread.
     void Push(nlohmann::ordered_json record);
     /// Main thread, once a frame: when the network is reachable, the services are configured, no batch is
-    /// under way and no retry wait runs (realNow: real seconds since start), sends the oldest batch.
+    /// under way and no retry wait runs (realNow: real seconds since start), sends the oldest batch, once
+    /// it is full or `sendGap` has passed since the last send.
     void Flush(double realNow, bool networkReachable);
 
     /// Records not yet acknowledged, oldest first (a copy).

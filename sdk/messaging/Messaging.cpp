@@ -7,6 +7,7 @@
 #include "engine/serialize/JsonText.h"
 #include "sdk/services/ServicesConfig.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -109,19 +110,25 @@ void Messaging::OnToken(const std::string& token) {
 
 void Messaging::PreFrame() {
     QueuedSdk::PreFrame();
-    const double now = engine::Engine::Current().time().realtimeSinceStartup;
-    if (!token_.empty() && !polling_ && now >= nextPoll_ && NetworkStatus::IsReachable()) {
+    if (token_.empty() || polling_ || !NetworkStatus::IsReachable()) {
+        return;
+    }
+    // A pushed message comes from outside the game, at a moment of real time, so asking on the steady
+    // clock changes nothing the game could rely on.
+    const double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (!nextPoll_ || now >= *nextPoll_) {
         Poll(now);
     }
 }
 
-void Messaging::Poll(double realNow) {
+void Messaging::Poll(double steadyNow) {
     const auto base = ServicesConfig::BaseUrl();
     if (!base) {
         return;
     }
     polling_ = true;
-    nextPoll_ = realNow + POLL_SECONDS;
+    nextPoll_ = steadyNow + ServicesConfig::PollSeconds();
     engine::HttpRequest request{.method = engine::HttpMethod::Get,
                                 .url = JoinUrl(*base, "messaging/messages?token=" + token_),
                                 .headers = {},

@@ -5,6 +5,7 @@
 #include "sdk/services/ServicesCore.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace sdk {
@@ -28,13 +29,13 @@ struct TokenTask : ServicesTask {
 
 /// The push-messaging service's stand-in ("messaging"). The token comes from the services
 /// (`POST /messaging/token` with this installation's id, kept in `<data folder>/sdk/installation_id`); once
-/// there is one, the services are asked for pushed messages every POLL_SECONDS of real time while the
-/// network is reachable, and each raises MessageReceived. Records {"name": "token_registered"} and
+/// there is one, the services are asked for pushed messages every ServicesConfig::PollSeconds() of real
+/// time (the steady clock: headless, a poll each simulated frame or two would be most of the services'
+/// traffic) while the network is reachable, and each raises MessageReceived. Records {"name":
+/// "token_registered"} and
 /// {"name": "notification_receive", "sender": from}, never the token.
 class Messaging : public QueuedSdk {
 public:
-    static constexpr double POLL_SECONDS = 2.0;
-
     /// Raised when a registration token first arrives.
     engine::Event<const TokenReceivedEventArgs&> TokenReceived;
     /// Raised for each pushed message, oldest first.
@@ -56,12 +57,13 @@ public:
 
 private:
     void OnToken(const std::string& token);
-    void Poll(double realNow);
+    void Poll(double steadyNow);
 
     std::string installationId_;
     std::string token_;
     bool polling_ = false;
-    double nextPoll_ = 0;
+    /// On the steady clock; nothing before the first poll.
+    std::optional<double> nextPoll_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -1,5 +1,6 @@
 #include "sdk/services/ServicesConfig.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace sdk {
@@ -10,6 +11,8 @@ struct State {
     std::mutex mutex;
     ServicesConfig::Mode mode = ServicesConfig::Mode::Public;
     std::string baseUrl;
+    double sendGap = ServicesConfig::DEFAULT_SEND_GAP;
+    double pollSeconds = ServicesConfig::DEFAULT_POLL_SECONDS;
 };
 
 State& Shared() {
@@ -45,6 +48,32 @@ void ServicesConfig::Reset() {
     const std::lock_guard lock(state.mutex);
     state.mode = Mode::Public;
     state.baseUrl.clear();
+    state.sendGap = DEFAULT_SEND_GAP;
+    state.pollSeconds = DEFAULT_POLL_SECONDS;
+}
+
+void ServicesConfig::SetSendGap(double seconds) {
+    State& state = Shared();
+    const std::lock_guard lock(state.mutex);
+    state.sendGap = std::max(0.0, seconds);
+}
+
+double ServicesConfig::SendGap() {
+    State& state = Shared();
+    const std::lock_guard lock(state.mutex);
+    return state.sendGap;
+}
+
+void ServicesConfig::SetPollSeconds(double seconds) {
+    State& state = Shared();
+    const std::lock_guard lock(state.mutex);
+    state.pollSeconds = std::max(0.0, seconds);
+}
+
+double ServicesConfig::PollSeconds() {
+    State& state = Shared();
+    const std::lock_guard lock(state.mutex);
+    return state.pollSeconds;
 }
 
 ServicesConfig::Mode ServicesConfig::mode() {

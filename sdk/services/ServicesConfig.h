@@ -27,6 +27,21 @@ public:
     /// The base URL in Url mode; nothing otherwise.
     static std::optional<std::string> BaseUrl();
     static bool IsOff() { return mode() == Mode::Off; }
+
+    /// Real seconds an SDK queue built from now on gathers records after a send before it sends a batch
+    /// that is not full (DEFAULT_SEND_GAP until set; Reset restores it). Tests that wait for records on
+    /// the services set 0.
+    static void SetSendGap(double seconds);
+    static double SendGap();
+    /// A second: far below anything a player could notice of analytics, and headless, where a real
+    /// second is several simulated minutes, it folds hundreds of records into one request.
+    static constexpr double DEFAULT_SEND_GAP = 1.0;
+
+    /// Real seconds between two asks for pushed messages (DEFAULT_POLL_SECONDS until set; Reset restores
+    /// it). Tests that wait for a pushed message set 0.
+    static void SetPollSeconds(double seconds);
+    static double PollSeconds();
+    static constexpr double DEFAULT_POLL_SECONDS = 2.0;
 };
 
 /// What a --services value asks for.

@@ -115,6 +115,8 @@ std::unique_ptr<sdk::ServicesEmulator> StartEmulator(const std::string& services
         throw std::runtime_error(error);
     }
     sdk::ServicesConfig::UseUrl(emulator->url());
+    sdk::ServicesConfig::SetSendGap(0); // the test waits for the records there
+    sdk::ServicesConfig::SetPollSeconds(0);
     return emulator;
 }
 

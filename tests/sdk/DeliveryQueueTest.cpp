@@ -36,8 +36,9 @@ struct ScriptedQueue {
         engine::Http::Install(host.engine(), std::move(scripted));
     }
 
+    /// No gap: these cases are about what is sent, not when (the gathering has a test of its own).
     sdk::DeliveryQueueSettings Settings(std::size_t batchSize = 50) const {
-        return {.sdkName = "test", .file = file, .batchSize = batchSize, .retrySeconds = 5};
+        return {.sdkName = "test", .file = file, .batchSize = batchSize, .retrySeconds = 5, .sendGap = 0};
     }
 
     /// Flushes, then steps a frame so the answer is handled.
@@ -53,6 +54,20 @@ std::vector<std::string> NamesOf(const std::vector<ordered_json>& records) {
         names.push_back(record.at("name").get<std::string>());
     }
     return names;
+}
+
+/// The names in each request's batch, in the order the requests went.
+std::vector<std::vector<std::string>> BatchesOf(const engine::ScriptedHttpClient& client) {
+    std::vector<std::vector<std::string>> batches;
+    for (const engine::HttpRequest& request : client.Requests()) {
+        std::vector<std::string> names;
+        const ordered_json body = engine::ParseJsonText(request.body);
+        for (const auto& record : body.at("events")) {
+            names.push_back(record.at("name").get<std::string>());
+        }
+        batches.push_back(std::move(names));
+    }
+    return batches;
 }
 
 void PushNamed(sdk::DeliveryQueue& queue, std::initializer_list<const char*> names) {
@@ -142,6 +157,70 @@ TEST(DeliveryQueue, NothingIsSentWhileTheNetworkIsUnreachableAndBatchesKeepTheir
     EXPECT_EQ(engine::ParseJsonText(setup.client->Requests()[0].body).at("events").size(), 2u);
     EXPECT_EQ(NamesOf({engine::ParseJsonText(setup.client->Requests()[1].body).at("events")[0]}),
               (std::vector<std::string>{"c"}));
+    EXPECT_EQ(queue.PendingCount(), 0u);
+}
+
+// Records gather for the gap after a send (on the queue's own clock, not the frame's), a full batch does not
+// wait, and a failed send still waits its retry delay whatever the gap says.
+TEST(DeliveryQueue, RecordsGatherForTheGapAfterASendUnlessABatchIsFull) {
+    ScriptedQueue setup;
+    bool refuse = false;
+    setup.client->SetResponder([&](const engine::HttpRequest& request) {
+        if (refuse) {
+            return engine::HttpResponse::Status(503);
+        }
+        const auto count = engine::ParseJsonText(request.body).at("events").size();
+        return engine::HttpResponse::Ok(fmt::format(R"({{"accepted": {}}})", count));
+    });
+    double clock = 100;
+    sdk::DeliveryQueueSettings settings = setup.Settings(3);
+    settings.sendGap = 1;
+    settings.clock = [&clock] { return clock; };
+    sdk::DeliveryQueue queue(settings);
+    using Batches = std::vector<std::vector<std::string>>;
+
+    PushNamed(queue, {"a"});
+    setup.FlushOnce(queue);
+    EXPECT_EQ(BatchesOf(*setup.client), (Batches{{"a"}})) << "the first send does not wait";
+
+    // Pushed within the gap, over several frames: one batch once the gap since the send is over.
+    for (const char* name : {"b", "c"}) {
+        clock += 0.3;
+        PushNamed(queue, {name});
+        setup.FlushOnce(queue);
+    }
+    EXPECT_EQ(setup.client->RequestCount(), 1u);
+    clock = 100.99;
+    setup.FlushOnce(queue);
+    EXPECT_EQ(setup.client->RequestCount(), 1u) << "counted from the last send, not from the records' pushes";
+    clock = 101;
+    setup.FlushOnce(queue);
+    EXPECT_EQ(BatchesOf(*setup.client), (Batches{{"a"}, {"b", "c"}}));
+
+    // A full batch leaves at once; what is left of it waits for the gap.
+    clock += 0.1;
+    PushNamed(queue, {"d", "e", "f", "g"});
+    setup.FlushOnce(queue);
+    setup.FlushOnce(queue);
+    EXPECT_EQ(BatchesOf(*setup.client), (Batches{{"a"}, {"b", "c"}, {"d", "e", "f"}}));
+    clock += 1;
+    setup.FlushOnce(queue);
+    EXPECT_EQ(BatchesOf(*setup.client).back(), (std::vector<std::string>{"g"}));
+
+    // A refused batch waits the retry delay (the frames' real time) even once the gap is over, then goes
+    // again whole and in order.
+    refuse = true;
+    clock += 1;
+    PushNamed(queue, {"h", "i"});
+    setup.FlushOnce(queue);
+    ASSERT_EQ(setup.client->RequestCount(), 5u);
+    refuse = false;
+    clock += 10;
+    setup.FlushOnce(queue);
+    EXPECT_EQ(setup.client->RequestCount(), 5u) << "the retry delay still runs";
+    setup.host.StepSeconds(5.1);
+    setup.FlushOnce(queue);
+    EXPECT_EQ(BatchesOf(*setup.client).back(), (std::vector<std::string>{"h", "i"}));
     EXPECT_EQ(queue.PendingCount(), 0u);
 }
 

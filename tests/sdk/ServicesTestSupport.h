@@ -72,6 +72,10 @@ struct EmulatorFixture {
             throw std::runtime_error(error);
         }
         sdk::ServicesConfig::UseUrl(emulator->url());
+        // The tests wait for records on the emulator and for pushed messages: the SDKs built in them send
+        // and ask at once.
+        sdk::ServicesConfig::SetSendGap(0);
+        sdk::ServicesConfig::SetPollSeconds(0);
     }
 
     std::string Url(const std::string& path) const { return sdk::JoinUrl(emulator->url(), path); }
