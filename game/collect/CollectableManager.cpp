@@ -45,8 +45,8 @@ void CollectableManager::SpawnCollectable(CollectableMeshType collectableType,
         }
         piece->Eject(spawnPos, target, targetRoad);
         RegisterCollectable(*piece);
-        collectableData->roadData.push_back({collectablePrice, static_cast<int32_t>(collectableType),
-                                             SerializableVector2Int::From(*roadCell)});
+        collectableData->AddEntry({collectablePrice, static_cast<int32_t>(collectableType),
+                                   SerializableVector2Int::From(*roadCell)});
     }
     SaveCollectableData();
 }
@@ -92,8 +92,7 @@ void CollectableManager::OnCollectableRelocated(CollectableController* collectab
                                    collectable->oldOwnerRoadPos.ToString()));
         return;
     }
-    collectableData->roadData[static_cast<size_t>(index)].collectableRoadPos =
-        SerializableVector2Int::From(*newCell);
+    collectableData->MoveEntry(index, *newCell);
     SaveCollectableData();
 }
 
@@ -108,7 +107,7 @@ void CollectableManager::OnCollectableCollected(CollectableController* collectab
         LOG.LogWarning("a picked-up piece had no entry on the roads");
         return;
     }
-    collectableData->roadData.erase(collectableData->roadData.begin() + index);
+    collectableData->RemoveEntry(index);
     SaveCollectableData();
 }
 
@@ -155,7 +154,7 @@ engine::Routine CollectableManager::RestoreCollectables() {
         const GridCell* cell = grid != nullptr ? grid->GetCell(entry.collectableRoadPos.GetValue()) : nullptr;
         auto* road = cell != nullptr ? dynamic_cast<RoadElement*>(cell->GetCellElement()) : nullptr;
         if (road == nullptr) {
-            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+            collectableData->RemoveEntry(static_cast<int32_t>(i));
             --loadedCount;
             continue;
         }
