@@ -97,6 +97,27 @@ void SyncFolder(const std::string& folder) {
     }
 }
 
+/// Reads fd to its end, handing each chunk to take, which returns false to stop early; false when take
+/// stopped. A failed read throws a FileError naming path.
+template <typename Take> bool ReadChunks(int fd, const std::string& path, Take take) {
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw FileError("read", path, LastOsError());
+        }
+        if (count == 0) {
+            return true;
+        }
+        if (!take(std::string_view(buffer, static_cast<std::size_t>(count)))) {
+            return false;
+        }
+    }
+}
+
 } // namespace
 
 std::string RealFileSystem::ReadAllText(const std::string& path) {
@@ -105,20 +126,11 @@ std::string RealFileSystem::ReadAllText(const std::string& path) {
         throw FileError("read", path, LastOsError());
     }
     std::string content;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t count = ::read(fd.Get(), buffer, sizeof buffer);
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw FileError("read", path, LastOsError());
-        }
-        if (count == 0) {
-            return content;
-        }
-        content.append(buffer, static_cast<size_t>(count));
-    }
+    ReadChunks(fd.Get(), path, [&content](std::string_view chunk) {
+        content.append(chunk);
+        return true;
+    });
+    return content;
 }
 
 void RealFileSystem::WriteAllText(const std::string& path, std::string_view data) {
@@ -158,26 +170,16 @@ bool RealFileSystem::Holds(const std::string& path, std::string_view text) {
     if (!S_ISREG(info.st_mode) || static_cast<std::uintmax_t>(info.st_size) != text.size()) {
         return false;
     }
-    char buffer[64 * 1024];
     std::string_view rest = text;
-    for (;;) {
-        const ssize_t count = ::read(fd.Get(), buffer, sizeof buffer);
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw FileError("read", path, LastOsError());
-        }
-        if (count == 0) {
-            return rest.empty();
-        }
-        const auto length = static_cast<std::size_t>(count);
+    const bool readToEnd = ReadChunks(fd.Get(), path, [&rest](std::string_view chunk) {
         // A file that grew while being read holds something else.
-        if (length > rest.size() || std::string_view(buffer, length) != rest.substr(0, length)) {
+        if (chunk.size() > rest.size() || chunk != rest.substr(0, chunk.size())) {
             return false;
         }
-        rest.remove_prefix(length);
-    }
+        rest.remove_prefix(chunk.size());
+        return true;
+    });
+    return readToEnd && rest.empty();
 }
 
 void RealFileSystem::Delete(const std::string& path) {

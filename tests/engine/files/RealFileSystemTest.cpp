@@ -68,6 +68,34 @@ TEST_F(RealFileSystemTest, WriteThenReadReturnsTheSameBytes) {
     EXPECT_EQ(files.ReadAllText(folder / "a.pelko"), "");
 }
 
+TEST_F(RealFileSystemTest, HoldsIsTrueOnlyForTheSameBytesReadToTheEnd) {
+    // Longer than one read's chunk, so a difference past the first chunk is seen too.
+    const std::string big(200 * 1024, 'x');
+    files.WriteAllText(folder / "big.pelko", big);
+    files.WriteAllText(folder / "small.pelko", "abc");
+    std::filesystem::create_directory(folder / "sub.pelko");
+    std::string bigChangedLate = big;
+    bigChangedLate[150 * 1024] = 'y';
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string text;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"the same small text", folder / "small.pelko", "abc", true},
+        {"the same text over several chunks", folder / "big.pelko", big, true},
+        {"a shorter text", folder / "small.pelko", "ab", false},
+        {"a text of the same size", folder / "small.pelko", "abd", false},
+        {"a difference past the first chunk", folder / "big.pelko", bigChangedLate, false},
+        {"a missing file", folder / "none.pelko", "", false},
+        {"a folder", folder / "sub.pelko", "", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(files.Holds(c.path, c.text), c.holds) << c.what;
+    }
+}
+
 TEST_F(RealFileSystemTest, WriteReplacesAndLeavesNoTemporary) {
     files.WriteAllText(folder / "a.pelko", "a much longer old content");
     files.WriteAllText(folder / "a.pelko", "new");
