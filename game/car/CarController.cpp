@@ -197,7 +197,8 @@ MergeableCarPart* CarController::MergeableAt(size_t index) const {
     if (index < 2 || index >= carParts.size()) {
         return nullptr;
     }
-    return dynamic_cast<MergeableCarPart*>(carParts[index].Get());
+    CarPart* part = carParts[index].Get();
+    return part != nullptr ? part->AsMergeable() : nullptr;
 }
 
 void CarController::AddNewCarPart(int32_t carPartLevel) {

@@ -7,6 +7,8 @@
 
 namespace game {
 
+class MergeableCarPart;
+
 /// One part of the car: stands at its own point of the path, turns smoothly towards its direction of
 /// travel, and keeps its visual child shaking gently while it lives. The car's front and its second
 /// part are plain car parts; the wagons behind them are mergeable parts.
@@ -32,6 +34,10 @@ public:
     void PlaceAt(const engine::Vector3& pos);
     /// Turns the part to face `point`; a point (almost) where the part stands leaves it as it is.
     void FacePoint(const engine::Vector3& point);
+
+    /// This part as a mergeable part, or null: asked for every part a frame (merge checks, labels), where a
+    /// dynamic_cast was a walk of the type tree.
+    virtual MergeableCarPart* AsMergeable() { return nullptr; }
 
     // --- State ---
 

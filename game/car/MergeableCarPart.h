@@ -25,6 +25,8 @@ public:
     engine::Event<> MergeLevelChangedEvent;
 
     MergeableCarPart() = default;
+
+    MergeableCarPart* AsMergeable() override { return this; }
     /// The designer values: the shaking model, the looks (exactly one is shown), the level label (may be
     /// null) and the start level, whose look is shown when the part wakes.
     MergeableCarPart(engine::Transform* model, std::vector<engine::Ref<engine::SceneObject>> models,
