@@ -22,51 +22,8 @@ const TweenCore& TweenCore::Root() const {
 // --- Playing ---
 
 void TweenCore::Step(double dt) {
-    if (!delayDone) {
-        // The delay is spent once; what is left of this frame's time goes into the tween itself.
-        elapsedDelay += dt;
-        if (elapsedDelay < delay) {
-            return;
-        }
-        dt = elapsedDelay - delay;
-        elapsedDelay = delay;
-        delayDone = true;
-    }
-    if (!started) {
-        started = true;
-        Startup();
-    }
-    Advance(dt);
-    Render(loop, position);
-    if (killed) {
-        return; // a nested callback killed the sequence
-    }
-    if (onUpdate) {
-        Invoke(onUpdate);
-    }
-    if (completed && !killed && onComplete) {
-        Invoke(onComplete);
-    }
-}
-
-void TweenCore::Advance(double dt) {
-    position += dt;
-    if (duration <= 0) {
-        position = 0;
-        if (!endless()) {
-            loop = loops - 1;
-            completed = true;
-        }
-        return;
-    }
-    while (position >= duration) {
-        if (!endless() && loop + 1 >= loops) {
-            position = duration;
-            completed = true;
-            return;
-        }
-        position -= duration;
-        ++loop;
+    if (SpendDelay(dt)) {
+        PlayWith(*this, dt);
     }
 }
 

@@ -88,9 +88,71 @@ protected:
     /// Runs a stored callback; it may replace or clear itself while running.
     static void Invoke(std::function<void()>& callback);
 
+    /// Spends what is left of the delay from `dt` (leaving in it the time past the delay); false while the
+    /// delay lasts.
+    bool SpendDelay(double& dt);
+    /// The rest of Step once the delay is spent, calling the hooks of `Kind`: through the vtable for
+    /// TweenCore, directly (and inlined where they are visible) for a final class, which is how the
+    /// manager steps value tweens.
+    template <class Kind> static void PlayWith(Kind& tween, double dt);
+
 private:
     void Advance(double dt);
 };
+
+inline void TweenCore::Advance(double dt) {
+    position += dt;
+    if (duration <= 0) {
+        position = 0;
+        if (!endless()) {
+            loop = loops - 1;
+            completed = true;
+        }
+        return;
+    }
+    while (position >= duration) {
+        if (!endless() && loop + 1 >= loops) {
+            position = duration;
+            completed = true;
+            return;
+        }
+        position -= duration;
+        ++loop;
+    }
+}
+
+inline bool TweenCore::SpendDelay(double& dt) {
+    if (delayDone) {
+        return true;
+    }
+    // The delay is spent once; what is left of this frame's time goes into the tween itself.
+    elapsedDelay += dt;
+    if (elapsedDelay < delay) {
+        return false;
+    }
+    dt = elapsedDelay - delay;
+    elapsedDelay = delay;
+    delayDone = true;
+    return true;
+}
+
+template <class Kind> void TweenCore::PlayWith(Kind& tween, double dt) {
+    if (!tween.started) {
+        tween.started = true;
+        tween.Startup();
+    }
+    tween.Advance(dt);
+    tween.Render(tween.loop, tween.position);
+    if (tween.killed) {
+        return; // a nested callback killed the sequence
+    }
+    if (tween.onUpdate) {
+        Invoke(tween.onUpdate);
+    }
+    if (tween.completed && !tween.killed && tween.onComplete) {
+        Invoke(tween.onComplete);
+    }
+}
 
 } // namespace detail
 } // namespace engine

@@ -187,12 +187,16 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     // Careful: callbacks may create tweens, which appends to the list being walked (and may move its
     // storage); those wait for the next update, so the walk indexes up to the size it began with.
     const size_t size = active_.size();
+    const bool scaledSteps = deltaTime >= MIN_STEP;
+    const bool unscaledSteps = unscaledDeltaTime >= MIN_STEP;
     for (size_t i = 0; i < size; ++i) {
         detail::TweenCore* tween = active_[i];
         if (tween->killed || tween->parent != nullptr) {
             continue;
         }
-        if (!tween->TargetsAlive()) {
+        // Value tweens are nearly all of the list: their hooks are called directly (the class is final).
+        detail::Tweener* value = tween->isSequence ? nullptr : static_cast<detail::Tweener*>(tween);
+        if (!(value != nullptr ? value->TargetsAlive() : tween->TargetsAlive())) {
             Retire(*tween); // silently: nothing of a tween runs once its target is gone
             continue;
         }
@@ -205,13 +209,17 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
         if (!tween->playing) {
             continue;
         }
-        const float dt = tween->unscaled ? unscaledDeltaTime : deltaTime;
-        if (!(dt >= MIN_STEP)) {
+        if (!(tween->unscaled ? unscaledSteps : scaledSteps)) {
             continue;
         }
+        const float dt = tween->unscaled ? unscaledDeltaTime : deltaTime;
         // A failing callback or setter costs its own tween, never the frame.
         try {
-            tween->Step(dt);
+            if (value != nullptr) {
+                value->StepFrame(dt);
+            } else {
+                tween->Step(dt);
+            }
         } catch (const std::exception& e) {
             Log::Error("A tween failed and was killed: {}", e.what());
             Retire(*tween);

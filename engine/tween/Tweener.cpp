@@ -134,12 +134,15 @@ void Tweener::Write(TweenValue value) {
             value.c[k] = Mathf::Round(value.c[k]);
         }
     }
-    Transform* t = transform.Get();
-    switch (property) {
-    case TweenProperty::Custom:
+    if (property == TweenProperty::Custom) {
         if (setter) {
             setter(value);
         }
+        return;
+    }
+    Transform* t = transform.Get();
+    switch (property) {
+    case TweenProperty::Custom:
         return;
     case TweenProperty::Position:
         t->SetPosition(value.AsVector3());
@@ -173,20 +176,23 @@ void Tweener::Write(TweenValue value) {
     }
 }
 
+inline TweenValue Tweener::LineValueAt(float x) const {
+    const float e = EvaluateEase(ease, x, overshoot);
+    if (e == 1.0f) {
+        return end; // exactly the end, not start + (end - start)
+    }
+    TweenValue v;
+    for (int k = 0; k < 4; ++k) {
+        v.c[k] = start.c[k] + (end.c[k] - start.c[k]) * e;
+    }
+    return v;
+}
+
 TweenValue Tweener::ValueAt(double x) const {
     const float xf = static_cast<float>(x);
     switch (path) {
-    case TweenPath::Line: {
-        const float e = EvaluateEase(ease, xf, overshoot);
-        if (e == 1.0f) {
-            return end; // exactly the end, not start + (end - start)
-        }
-        TweenValue v;
-        for (int k = 0; k < 4; ++k) {
-            v.c[k] = start.c[k] + (end.c[k] - start.c[k]) * e;
-        }
-        return v;
-    }
+    case TweenPath::Line:
+        return LineValueAt(xf);
     case TweenPath::Slerp: {
         const float e = EvaluateEase(ease, xf, overshoot);
         if (e == 1.0f) {
@@ -235,13 +241,6 @@ TweenValue Tweener::ValueAt(double x) const {
 
 // --- Hooks ---
 
-bool Tweener::TargetsAlive() const {
-    if (linked && target.Get() == nullptr) {
-        return false;
-    }
-    return property == TweenProperty::Custom || transform.Get() != nullptr;
-}
-
 bool Tweener::Targets(const Object* object) const {
     if (object == nullptr) {
         return false;
@@ -266,7 +265,20 @@ void Tweener::Render(int64_t loopIndex, double pos) {
     if (loopType == LoopType::Yoyo && loopIndex % 2 == 1) {
         x = 1.0 - x;
     }
-    Write(ValueAt(x));
+    // Straight paths written through a setter are most of a frame's steps: they skip the dispatch of
+    // ValueAt and Write (the same arithmetic, the same call).
+    const TweenValue value = path == TweenPath::Line ? LineValueAt(static_cast<float>(x)) : ValueAt(x);
+    if (property == TweenProperty::Custom && !snapping) {
+        if (setter) {
+            setter(value);
+        }
+        return;
+    }
+    Write(value);
+}
+
+void Tweener::Play(double dt) {
+    PlayWith(*this, dt);
 }
 
 void Tweener::Rewind() {

@@ -99,13 +99,34 @@ public:
     /// The value at progress x in [0, 1] of one loop (before any back-and-forth mirroring).
     TweenValue ValueAt(double x) const;
 
+    // --- Playing ---
+    /// TweenCore::Step with this class's hooks called directly: how the manager steps a value tween. Inline
+    /// up to the delay, which a good share of the tweens of a frame are still waiting out.
+    void StepFrame(double dt) {
+        if (SpendDelay(dt)) {
+            Play(dt);
+        }
+    }
+
     // --- Hooks ---
-    bool TargetsAlive() const override;
+    /// Inline: the manager asks it of every value tween every frame, waiting on a delay or not.
+    bool TargetsAlive() const override {
+        if (linked && target.Get() == nullptr) {
+            return false;
+        }
+        return property == TweenProperty::Custom || transform.Get() != nullptr;
+    }
     bool Targets(const Object* object) const override;
     void Startup() override;
     void Render(int64_t loopIndex, double pos) override;
     void Rewind() override;
     void Reset() override;
+
+private:
+    /// The step after the delay.
+    void Play(double dt);
+    /// ValueAt on a straight path: start + (end - start) E(x), exactly the end once E(x) is 1.
+    TweenValue LineValueAt(float x) const;
 };
 
 } // namespace engine::detail
