@@ -260,7 +260,8 @@ void Tweener::Startup() {
     }
 }
 
-void Tweener::Render(int64_t loopIndex, double pos) {
+// Inline so that Play takes it in: one call less on every step of every value tween.
+inline void Tweener::Render(int64_t loopIndex, double pos) {
     double x = duration > 0 ? pos / duration : 1.0;
     if (loopType == LoopType::Yoyo && loopIndex % 2 == 1) {
         x = 1.0 - x;
