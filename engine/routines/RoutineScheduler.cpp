@@ -102,6 +102,7 @@ bool RoutineScheduler::Resume(Entry& entry) {
         Finish(entry);
         return true;
     }
+    entry.wait = promise.wait.kind;
     return false;
 }
 
@@ -114,12 +115,12 @@ void RoutineScheduler::Finish(Entry& entry) {
 }
 
 bool RoutineScheduler::IsDue(Entry& entry, RoutineWait::Kind pass) {
-    const TimeState& time = *time_;
-    RoutineWait& wait = entry.handle.promise().wait;
     const bool conditionPass = pass == RoutineWait::Kind::Condition;
-    if (wait.kind != pass && !(conditionPass && wait.kind == RoutineWait::Kind::Routine)) {
+    if (entry.wait != pass && !(conditionPass && entry.wait == RoutineWait::Kind::Routine)) {
         return false;
     }
+    const TimeState& time = *time_;
+    RoutineWait& wait = entry.handle.promise().wait;
     switch (wait.kind) {
     case RoutineWait::Kind::Frames:
         return time.frameCount >= wait.targetFrame;

@@ -54,6 +54,10 @@ private:
         Component* owner = nullptr;
         bool stopped = false;
         bool running = false;
+        /// The kind of the routine's wait, copied from its promise after each resume (only a resume
+        /// changes it), so that each pass passes over the routines waiting on something else without
+        /// reading their coroutine frames.
+        RoutineWait::Kind wait = RoutineWait::Kind::None;
     };
 
     bool Resume(Entry& entry);
