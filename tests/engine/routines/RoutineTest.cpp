@@ -68,6 +68,28 @@ TEST_F(RoutineTest, WaitsResumeOnTheExpectedFrames) {
     }
 }
 
+TEST_F(RoutineTest, ARoutineThatChangesItsKindOfWaitIsResumedInTheRightPass) {
+    std::vector<int> frames;
+    bool ready = true;
+    auto child = []() -> Routine { co_await WaitFrames(3); };
+    auto body = [&]() -> Routine {
+        const int start = Time::frameCount();
+        co_await WaitFrames(2);
+        frames.push_back(Time::frameCount() - start);
+        co_await WaitSeconds(0.1); // deadline from the next frame's time: 6 frames after it
+        frames.push_back(Time::frameCount() - start);
+        co_await WaitUntil([r = &ready] { return *r; }); // checked from the next frame on
+        frames.push_back(Time::frameCount() - start);
+        co_await child(); // started in the condition pass; ends in a frame pass, then this resumes
+        frames.push_back(Time::frameCount() - start);
+        co_await WaitFrames(1);
+        frames.push_back(Time::frameCount() - start);
+    };
+    runner->Run(body());
+    host.StepFrames(30);
+    EXPECT_EQ(frames, (std::vector<int>{2, 9, 10, 13, 14}));
+}
+
 TEST_F(RoutineTest, TimeScaleZeroStallsScaledWaitsButNotRealOnes) {
     bool scaledDone = false;
     bool realDone = false;

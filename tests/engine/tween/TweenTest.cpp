@@ -273,6 +273,34 @@ TEST_F(TweenTest, GetterSetterTweenLinkedToAnObjectDiesWithIt) {
     EXPECT_EQ(completions, 0);
 }
 
+TEST_F(TweenTest, ATweenWaitingOutItsDelayDiesWithItsTargetAtTheNextUpdate) {
+    SceneObject* owner = SceneObject::Create("Owner");
+    int reads = 0;
+    int writes = 0;
+    TweenHandle tween = Tween::To(
+                            [&] {
+                                ++reads;
+                                return 0.0f;
+                            },
+                            [&](float) { ++writes; }, 1, 0.5f)
+                            .SetDelay(1)
+                            .SetTarget(owner)
+                            .OnComplete([this] { ++completions; });
+    host.StepFrames(5);
+    EXPECT_TRUE(tween.IsActive());
+    EXPECT_EQ(manager().TweenCount(), 1);
+    Destroy(owner);
+    host.Step(); // the destruction happens at the end of this frame, after its tween update
+    EXPECT_FALSE(tween.IsActive());
+    EXPECT_EQ(manager().TweenCount(), 1);
+    host.Step(); // the next tween update finds the target gone, still inside the delay, and drops it
+    EXPECT_EQ(manager().TweenCount(), 0);
+    host.StepFrames(120);
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(completions, 0);
+}
+
 TEST_F(TweenTest, ThrowingCallbackCostsOnlyItsOwnTween) {
     LogCapture log(LogLevel::Error);
     float other = 0;
