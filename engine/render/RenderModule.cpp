@@ -124,10 +124,49 @@ RenderModule::RenderModule() {
 // --- Registration ---
 
 void RenderModule::AddRenderer(MeshRenderer* renderer) {
-    AddTo(renderers_, renderer);
+    if (renderer == nullptr) {
+        return;
+    }
+    const size_t slot = renderer->renderSlot_;
+    if (slot < renderers_.size() && renderers_[slot] == renderer) {
+        return; // listed already
+    }
+    renderer->renderSlot_ = renderers_.size();
+    renderers_.push_back(renderer);
 }
 void RenderModule::RemoveRenderer(MeshRenderer* renderer) {
-    RemoveFrom(renderers_, renderer, false);
+    if (renderer == nullptr) {
+        return;
+    }
+    const size_t slot = renderer->renderSlot_;
+    if (slot >= renderers_.size() || renderers_[slot] != renderer) {
+        return; // not listed here
+    }
+    // A gap keeps every other renderer where it is, so the list's order is the one erasing would leave.
+    renderers_[slot] = nullptr;
+    renderer->renderSlot_ = MeshRenderer::NOT_LISTED;
+    ++rendererGaps_;
+    if (rendererGaps_ * 2 > renderers_.size()) {
+        CompactRenderers();
+    }
+}
+const std::vector<MeshRenderer*>& RenderModule::renderers() const {
+    CompactRenderers();
+    return renderers_;
+}
+void RenderModule::CompactRenderers() const {
+    if (rendererGaps_ == 0) {
+        return;
+    }
+    size_t kept = 0;
+    for (MeshRenderer* renderer : renderers_) {
+        if (renderer != nullptr) {
+            renderer->renderSlot_ = kept;
+            renderers_[kept++] = renderer;
+        }
+    }
+    renderers_.resize(kept);
+    rendererGaps_ = 0;
 }
 void RenderModule::AddCamera(Camera* camera) {
     AddTo(cameras_, camera);
@@ -265,7 +304,7 @@ std::vector<RenderBatch> RenderModule::BuildDrawList(const Camera& camera) const
     std::vector<Entry> entries;
     std::map<std::pair<const Mesh*, const Material*>, size_t> groups;
     size_t ordinal = 0;
-    for (MeshRenderer* renderer : renderers_) {
+    for (MeshRenderer* renderer : renderers()) {
         const Mesh* mesh = renderer->mesh();
         if (mesh == nullptr || mesh->triangleCount() == 0 || !OnMask(camera, *renderer)) {
             continue;
