@@ -15,18 +15,20 @@ namespace engine {
 
 namespace {
 
-template <class T> void RemoveFrom(std::vector<T*>& list, T* item, bool walking) {
+/// Returns whether it left a blank slot to be compacted.
+template <class T> bool RemoveFrom(std::vector<T*>& list, T* item, bool walking) {
     auto found = std::find(list.begin(), list.end(), item);
     if (found == list.end()) {
-        return;
+        return false;
     }
     // Careful: while the module walks this list (callbacks of the frame step), erasing would shift the
     // entries under the walk; the slot is blanked instead and the list compacted when the walk ends.
     if (walking) {
         *found = nullptr;
-    } else {
-        list.erase(found);
+        return true;
     }
+    list.erase(found);
+    return false;
 }
 
 template <class T> void Compact(std::vector<T*>& list) {
@@ -189,7 +191,7 @@ void RenderModule::RemoveParticleSystem(ParticleSystem* system) {
     if (system == nullptr || !system->registered_) {
         return;
     }
-    RemoveFrom(particleSystems_, system, walking_);
+    blanked_ |= RemoveFrom(particleSystems_, system, walking_);
     system->registered_ = false;
     if (system->live_) {
         system->live_ = false;
@@ -219,7 +221,7 @@ void RenderModule::AddAnimator(Animator* animator) {
     AddTo(animators_, animator);
 }
 void RenderModule::RemoveAnimator(Animator* animator) {
-    RemoveFrom(animators_, animator, walking_);
+    blanked_ |= RemoveFrom(animators_, animator, walking_);
 }
 
 std::vector<Camera*> RenderModule::CamerasInDrawOrder() const {
@@ -402,8 +404,13 @@ void RenderModule::PostRoutines() {
         RenderModule* module;
         ~WalkGuard() {
             module->walking_ = false;
-            Compact(module->animators_);
-            Compact(module->particleSystems_);
+            // Thousands of registered systems (one per breakable): only looked through when the step
+            // left a blank in them.
+            if (module->blanked_) {
+                module->blanked_ = false;
+                Compact(module->animators_);
+                Compact(module->particleSystems_);
+            }
             std::erase_if(module->liveSystems_, [](ParticleSystem* system) {
                 if (system == nullptr) {
                     return true;

@@ -131,6 +131,7 @@ private:
     ShaderPropertySet globals_;
     std::set<std::string, std::less<>> globalKeywords_;
     bool walking_ = false; // PostRoutines is stepping the animators and particle systems
+    bool blanked_ = false; // a removal during that step left a blank in animators_ or particleSystems_
 };
 
 /// The built-in shader variants, the same objects in every context (immutable).
