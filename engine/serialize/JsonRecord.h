@@ -38,7 +38,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -306,10 +305,10 @@ public:
 
     /// Appends the text AppendRecordText writes for value.
     void Append(const T& value, const JsonPath& path, std::string& out) {
-        Key key;
+        Key key{};
         std::memcpy(key.data(), &value, sizeof(T));
         Slot& slot = slots_[SlotOf(key)];
-        if (!slot.used || slot.key != key) {
+        if (!slot.used || !SameKey(slot.key, key)) {
             slot.used = false; // until its text is whole
             slot.text.clear();
             AppendRecordText(value, path, slot.text);
@@ -321,18 +320,26 @@ public:
 
 private:
     static constexpr std::size_t SLOTS = 4096; // a power of two, above the largest lists' distinct entries
-    using Key = std::array<unsigned char, sizeof(T)>;
+    // The record's bytes in whole words (the rest zero), compared and hashed word by word in place: a
+    // thousand entries a save, where a call to memcmp each would cost more than the copy of the text.
+    using Key = std::array<std::uint64_t, (sizeof(T) + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t)>;
     struct Slot {
         Key key{};
         bool used = false;
         std::string text;
     };
 
+    static bool SameKey(const Key& a, const Key& b) {
+        std::uint64_t difference = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            difference |= a[i] ^ b[i];
+        }
+        return difference == 0;
+    }
+
     static std::size_t SlotOf(const Key& key) {
         std::uint64_t hash = 0x9E3779B97F4A7C15ull;
-        for (std::size_t at = 0; at < key.size(); at += sizeof(std::uint64_t)) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, key.data() + at, std::min(sizeof word, key.size() - at));
+        for (const std::uint64_t word : key) {
             hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
             hash ^= hash >> 31;
         }
