@@ -21,7 +21,8 @@ class SdlHost;
 struct FrameTimings {
     /// The engine's frame: input, components, routines, tweens, physics.
     double logicSeconds = 0;
-    /// Drawing the scene and the interface.
+    /// Drawing the scene and the interface (their draw lists and GL calls; showing the previous frame,
+    /// which may wait for the rasterizer, is not counted).
     double renderSeconds = 0;
     /// From the start of the previous frame to the start of this one (pacing, swap and the rest included).
     double frameSeconds = 0;

@@ -308,6 +308,21 @@ TEST(SdlHostFrames, EachCaptureIsTheFrameJustRunThoughItIsShownAtTheNext) {
     host.PresentPending();
     host.PresentPending();
     EXPECT_EQ(PixelAt(host.capturedFrame(), 10, 10), colours[4]);
+
+    // A resize while a frame of the old size waits to be shown: the next frames draw at the new size.
+    const int oldWidth = host.drawableWidth();
+    SDL_SetWindowSize(host.sdlWindow(), 400, 700);
+    for (int i = 0; i < 30 && host.drawableWidth() == oldWidth; ++i) {
+        ASSERT_TRUE(host.Frame());
+        SDL_Delay(5);
+    }
+    ASSERT_NE(host.drawableWidth(), oldWidth) << "the window never took its new size";
+    host.CaptureNextFrame();
+    ASSERT_TRUE(host.Frame());
+    EXPECT_EQ(host.capturedFrame().width, host.drawableWidth());
+    EXPECT_EQ(host.capturedFrame().height, host.drawableHeight());
+    EXPECT_EQ(PixelAt(host.capturedFrame(), host.drawableWidth() - 2, host.drawableHeight() - 2),
+              (Rgb{0, 0, 0}));
 }
 
 TEST(RunWindowed, WritesTheLastFrameAsAPngAndReportsAnUnwritablePath) {
