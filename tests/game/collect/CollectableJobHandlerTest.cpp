@@ -218,4 +218,39 @@ TEST(CollectableJobHandler, PiecesRegisteredOrPooledByAPickUpAreMetInTheSamePass
     }
 }
 
+// Many pick-ups in one frame leave the list with many holes, closed at the end of the frame: the pieces left
+// keep their order and are still found afterwards.
+TEST(CollectableJobHandler, AfterManyPickUpsTheRestKeepTheirOrder) {
+    CollectStage s;
+    s.WaitUntilReady();
+    s.carStack->maxStackCount = 0;
+    s.PlaceFront(s.WorldOf({-2, 0}));
+    for (int32_t price = 1; price <= 40; ++price) {
+        s.manager->SpawnCollectable(CollectableMeshType::BuildingBlue, s.WorldOf({-2, 0}), s.RoadAt({-2, 0}),
+                                    1, price);
+    }
+    s.host.StepSeconds(1.0);
+    const auto prices = [](const std::vector<Ref<CollectableController>>& pieces) {
+        std::vector<int32_t> out;
+        for (const Ref<CollectableController>& piece : pieces) {
+            out.push_back(piece->price);
+        }
+        return out;
+    };
+
+    s.carStack->maxStackCount = 35;
+    s.host.Step();
+    ASSERT_EQ(s.carStack->Count(), 35);
+    EXPECT_EQ(s.carStack->stacklist.back()->price, 35);
+    EXPECT_EQ(prices(s.jobs->activeCollectables()), (std::vector<int32_t>{36, 37, 38, 39, 40}));
+
+    s.carStack->maxStackCount = 38;
+    s.host.Step();
+    EXPECT_EQ(prices(s.jobs->activeCollectables()), (std::vector<int32_t>{39, 40}));
+    s.carStack->maxStackCount = 50;
+    s.host.Step();
+    EXPECT_EQ(prices(s.carStack->stacklist).back(), 40);
+    EXPECT_TRUE(s.jobs->activeCollectables().empty());
+}
+
 } // namespace
