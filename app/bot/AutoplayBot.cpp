@@ -222,28 +222,29 @@ template <class P> std::optional<PopupView> ViewOf(const engine::Button* claim, 
 
 /// The reward popup drawn on top, if any is up.
 std::optional<PopupView> TopPopup() {
-    std::vector<std::optional<PopupView>> views;
-    if (const auto* p = game::MergePopUp::instance.Get()) {
-        views.push_back(ViewOf<game::MergePopUp>(p->vehicleAdvertbutton.Get(), p->okButton.Get()));
-    }
-    if (const auto* p = game::NewMapUnlockPopUp::instance.Get()) {
-        views.push_back(ViewOf<game::NewMapUnlockPopUp>(p->adsButton.Get(), p->closeButton.Get()));
-    }
-    if (const auto* p = game::FreeVehiclePopup::instance.Get()) {
-        views.push_back(ViewOf<game::FreeVehiclePopup>(p->addButton.Get(), p->closeButton.Get()));
-    }
-    if (const auto* p = game::ProgressRewardPopup::instance.Get()) {
-        views.push_back(ViewOf<game::ProgressRewardPopup>(p->adButton.Get(), p->collectButton.Get()));
-    }
-    if (const auto* p = game::PiggyBankPopUp::instance.Get()) {
-        views.push_back(
-            ViewOf<game::PiggyBankPopUp>(p->IsFull() ? p->adsButton.Get() : nullptr, p->closeButton.Get()));
-    }
+    // Asked every frame: the highest of the shown popups is kept as they are met, in this order (an
+    // earlier one wins a tie), without a list.
     std::optional<PopupView> top;
-    for (const std::optional<PopupView>& view : views) {
+    const auto consider = [&top](const std::optional<PopupView>& view) {
         if (view && (!top || view->siblingIndex > top->siblingIndex)) {
             top = view;
         }
+    };
+    if (const auto* p = game::MergePopUp::instance.Get()) {
+        consider(ViewOf<game::MergePopUp>(p->vehicleAdvertbutton.Get(), p->okButton.Get()));
+    }
+    if (const auto* p = game::NewMapUnlockPopUp::instance.Get()) {
+        consider(ViewOf<game::NewMapUnlockPopUp>(p->adsButton.Get(), p->closeButton.Get()));
+    }
+    if (const auto* p = game::FreeVehiclePopup::instance.Get()) {
+        consider(ViewOf<game::FreeVehiclePopup>(p->addButton.Get(), p->closeButton.Get()));
+    }
+    if (const auto* p = game::ProgressRewardPopup::instance.Get()) {
+        consider(ViewOf<game::ProgressRewardPopup>(p->adButton.Get(), p->collectButton.Get()));
+    }
+    if (const auto* p = game::PiggyBankPopUp::instance.Get()) {
+        consider(
+            ViewOf<game::PiggyBankPopUp>(p->IsFull() ? p->adsButton.Get() : nullptr, p->closeButton.Get()));
     }
     return top;
 }
@@ -927,14 +928,10 @@ std::optional<AutoplayBot::Upgrade> AutoplayBot::ChooseUpgrade() const {
     }
     // What helps most, first: a merge makes a stronger hammer and frees a place; a new part adds a hammer;
     // capacity only matters while the pile fills before the car reaches the station; speed otherwise.
-    std::vector<Upgrade> order{Upgrade::Merge, Upgrade::Add};
-    if (pileWasFullAtLastStop_) {
-        order.push_back(Upgrade::Capacity);
-        order.push_back(Upgrade::Speed);
-    } else {
-        order.push_back(Upgrade::Speed);
-        order.push_back(Upgrade::Capacity);
-    }
+    const std::array<Upgrade, 4> order =
+        pileWasFullAtLastStop_
+            ? std::array<Upgrade, 4>{Upgrade::Merge, Upgrade::Add, Upgrade::Capacity, Upgrade::Speed}
+            : std::array<Upgrade, 4>{Upgrade::Merge, Upgrade::Add, Upgrade::Speed, Upgrade::Capacity};
     const int32_t gold = Gold();
     std::optional<int32_t> savingFor;
     for (Upgrade upgrade : order) {

@@ -15,6 +15,12 @@ void AudioModule::AddSource(AudioSource* source) {
     if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) {
         sources_.push_back(source);
     }
+    // With a device, the mixer reads a clip's samples in the frame its sound starts; a deferred clip is
+    // made now, as its source is enabled (mostly while a stage is built), not in the middle of play.
+    // Without one nothing reads them, so they are never made.
+    if (deviceDriven_ && source->clip() != nullptr) {
+        source->clip()->data();
+    }
 }
 
 void AudioModule::RemoveSource(AudioSource* source) {

@@ -18,6 +18,7 @@ class AudioSource;
 class AudioModule : public EngineModule {
 public:
     // --- Sources ---
+    /// Adds an enabled source (once); with a device, its clip's samples are made now if they were deferred.
     void AddSource(AudioSource* source);
     void RemoveSource(AudioSource* source);
     const std::vector<AudioSource*>& sources() const { return sources_; }
@@ -30,7 +31,7 @@ public:
 
     // --- Clocks ---
     bool deviceDriven() const { return deviceDriven_; }
-    /// With a device, Mix alone advances playback; the frame clock stops.
+    /// With a device, Mix alone advances playback; the frame clock stops. Set before sources are enabled.
     void SetDeviceDriven(bool value) { deviceDriven_ = value; }
     /// Advances every playing source by `seconds` as if that much sound had been played.
     void Advance(double seconds);

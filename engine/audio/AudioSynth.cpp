@@ -58,13 +58,17 @@ float EnvelopeAt(const Envelope& envelope, float t, float duration) {
     return Mathf::Clamp01(gain);
 }
 
+int FrameCount(const ToneDef& tone, int sampleRate) {
+    return std::max(0, static_cast<int>(std::lround(tone.duration * static_cast<float>(sampleRate))));
+}
+
 void Render(const ToneDef& tone, int sampleRate, std::vector<float>& out) {
-    const int frames = static_cast<int>(std::lround(tone.duration * static_cast<float>(sampleRate)));
+    const int frames = FrameCount(tone, sampleRate);
     const double start = tone.frequency;
     const double end = tone.endFrequency < 0.0f ? tone.frequency : tone.endFrequency;
     RandomSource noise(tone.seed);
     double phase = 0.0;
-    out.reserve(out.size() + static_cast<size_t>(std::max(0, frames)));
+    out.reserve(out.size() + static_cast<size_t>(frames));
     for (int i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / sampleRate;
         const float gain = EnvelopeAt(tone.envelope, static_cast<float>(t), tone.duration);
@@ -79,9 +83,12 @@ std::shared_ptr<AudioClip> Tone(std::string name, const ToneDef& tone, int sampl
     if (!Check(name, tone.duration, sampleRate)) {
         return nullptr;
     }
-    std::vector<float> samples;
-    Render(tone, sampleRate, samples);
-    return AudioClip::FromSamples(std::move(name), std::move(samples), 1, sampleRate);
+    return AudioClip::Deferred(std::move(name), FrameCount(tone, sampleRate), 1, sampleRate,
+                               [tone, sampleRate] {
+                                   std::vector<float> samples;
+                                   Render(tone, sampleRate, samples);
+                                   return samples;
+                               });
 }
 
 std::shared_ptr<AudioClip> Sequence(std::string name, const std::vector<ToneDef>& tones, int sampleRate) {
@@ -92,11 +99,17 @@ std::shared_ptr<AudioClip> Sequence(std::string name, const std::vector<ToneDef>
     if (!Check(name, total, sampleRate)) {
         return nullptr;
     }
-    std::vector<float> samples;
+    int frames = 0;
     for (const ToneDef& tone : tones) {
-        Render(tone, sampleRate, samples);
+        frames += FrameCount(tone, sampleRate);
     }
-    return AudioClip::FromSamples(std::move(name), std::move(samples), 1, sampleRate);
+    return AudioClip::Deferred(std::move(name), frames, 1, sampleRate, [tones, sampleRate] {
+        std::vector<float> samples;
+        for (const ToneDef& tone : tones) {
+            Render(tone, sampleRate, samples);
+        }
+        return samples;
+    });
 }
 
 // --- Stock effects ---
@@ -122,26 +135,28 @@ std::shared_ptr<AudioClip> Hit(int sampleRate) {
     if (!Check("Hit", duration, sampleRate)) {
         return nullptr;
     }
-    std::vector<float> body;
-    Render(ToneDef{.waveform = Waveform::Sine,
-                   .frequency = 160.0f,
-                   .endFrequency = 50.0f,
-                   .duration = duration,
-                   .amplitude = 0.6f,
-                   .envelope = {.attack = 0.001f, .decay = 0.12f, .sustain = 0.1f, .release = 0.05f}},
-           sampleRate, body);
-    std::vector<float> crack;
-    Render(ToneDef{.waveform = Waveform::Noise,
-                   .duration = duration,
-                   .amplitude = 0.3f,
-                   .envelope = {.attack = 0.0005f, .decay = 0.03f, .sustain = 0.0f, .release = 0.0f},
-                   .seed = 7},
-           sampleRate, crack);
-    // The layers peak at 0.9 together, leaving headroom below full scale.
-    for (size_t i = 0; i < body.size() && i < crack.size(); ++i) {
-        body[i] += crack[i];
-    }
-    return AudioClip::FromSamples("Hit", std::move(body), 1, sampleRate);
+    const ToneDef body{.waveform = Waveform::Sine,
+                       .frequency = 160.0f,
+                       .endFrequency = 50.0f,
+                       .duration = duration,
+                       .amplitude = 0.6f,
+                       .envelope = {.attack = 0.001f, .decay = 0.12f, .sustain = 0.1f, .release = 0.05f}};
+    const ToneDef crack{.waveform = Waveform::Noise,
+                        .duration = duration,
+                        .amplitude = 0.3f,
+                        .envelope = {.attack = 0.0005f, .decay = 0.03f, .sustain = 0.0f, .release = 0.0f},
+                        .seed = 7};
+    return AudioClip::Deferred("Hit", FrameCount(body, sampleRate), 1, sampleRate, [body, crack, sampleRate] {
+        std::vector<float> samples;
+        Render(body, sampleRate, samples);
+        std::vector<float> noise;
+        Render(crack, sampleRate, noise);
+        // The layers peak at 0.9 together, leaving headroom below full scale.
+        for (size_t i = 0; i < samples.size() && i < noise.size(); ++i) {
+            samples[i] += noise[i];
+        }
+        return samples;
+    });
 }
 
 std::shared_ptr<AudioClip> Whoosh(int sampleRate) {
@@ -149,24 +164,26 @@ std::shared_ptr<AudioClip> Whoosh(int sampleRate) {
     if (!Check("Whoosh", duration, sampleRate)) {
         return nullptr;
     }
-    std::vector<float> noise;
-    Render(ToneDef{.waveform = Waveform::Noise,
-                   .duration = duration,
-                   .amplitude = 0.6f,
-                   .envelope = {.attack = 0.18f, .decay = 0.0f, .sustain = 1.0f, .release = 0.25f},
-                   .seed = 11},
-           sampleRate, noise);
-    // A one-pole low-pass whose cutoff rises and falls with the swell gives the air-rush colour.
-    float state = 0.0f;
-    for (size_t i = 0; i < noise.size(); ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(noise.size());
-        const float cutoff = 300.0f + 2500.0f * std::sin(Mathf::PI * t);
-        const float alpha =
-            1.0f - std::exp(-static_cast<float>(TWO_PI) * cutoff / static_cast<float>(sampleRate));
-        state += alpha * (noise[i] - state);
-        noise[i] = state;
-    }
-    return AudioClip::FromSamples("Whoosh", std::move(noise), 1, sampleRate);
+    const ToneDef rush{.waveform = Waveform::Noise,
+                       .duration = duration,
+                       .amplitude = 0.6f,
+                       .envelope = {.attack = 0.18f, .decay = 0.0f, .sustain = 1.0f, .release = 0.25f},
+                       .seed = 11};
+    return AudioClip::Deferred("Whoosh", FrameCount(rush, sampleRate), 1, sampleRate, [rush, sampleRate] {
+        std::vector<float> noise;
+        Render(rush, sampleRate, noise);
+        // A one-pole low-pass whose cutoff rises and falls with the swell gives the air-rush colour.
+        float state = 0.0f;
+        for (size_t i = 0; i < noise.size(); ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(noise.size());
+            const float cutoff = 300.0f + 2500.0f * std::sin(Mathf::PI * t);
+            const float alpha =
+                1.0f - std::exp(-static_cast<float>(TWO_PI) * cutoff / static_cast<float>(sampleRate));
+            state += alpha * (noise[i] - state);
+            noise[i] = state;
+        }
+        return noise;
+    });
 }
 
 std::shared_ptr<AudioClip> EngineLoop(float frequency, float seconds, int sampleRate) {
@@ -183,18 +200,20 @@ std::shared_ptr<AudioClip> EngineLoop(float frequency, float seconds, int sample
     const int frames = std::max(1, static_cast<int>(std::lround(seconds * static_cast<float>(sampleRate))));
     const double base = static_cast<double>(cycles) * sampleRate / frames;
     const int wobbles = std::max(1, static_cast<int>(std::lround(seconds * 6.0f)));
-    std::vector<float> samples(static_cast<size_t>(frames));
-    for (int i = 0; i < frames; ++i) {
-        const double t = static_cast<double>(i) / frames; // 0..1 over the loop
-        const double phase = base * static_cast<double>(i) / sampleRate;
-        const double wobble = 0.8 + 0.2 * std::sin(TWO_PI * wobbles * t);
-        // Falling harmonics give the buzz of a saw without its jump, so the loop is smooth everywhere.
-        const double buzz = 0.5 * std::sin(TWO_PI * phase) + 0.25 * std::sin(TWO_PI * phase * 2.0) +
-                            0.15 * std::sin(TWO_PI * phase * 3.0) + 0.1 * std::sin(TWO_PI * phase * 4.0);
-        const double rumble = std::sin(TWO_PI * phase * 0.5);
-        samples[static_cast<size_t>(i)] = static_cast<float>(0.4 * wobble * (0.7 * buzz + 0.3 * rumble));
-    }
-    return AudioClip::FromSamples("EngineLoop", std::move(samples), 1, sampleRate);
+    return AudioClip::Deferred("EngineLoop", frames, 1, sampleRate, [frames, base, wobbles, sampleRate] {
+        std::vector<float> samples(static_cast<size_t>(frames));
+        for (int i = 0; i < frames; ++i) {
+            const double t = static_cast<double>(i) / frames; // 0..1 over the loop
+            const double phase = base * static_cast<double>(i) / sampleRate;
+            const double wobble = 0.8 + 0.2 * std::sin(TWO_PI * wobbles * t);
+            // Falling harmonics give the buzz of a saw without its jump, so the loop is smooth everywhere.
+            const double buzz = 0.5 * std::sin(TWO_PI * phase) + 0.25 * std::sin(TWO_PI * phase * 2.0) +
+                                0.15 * std::sin(TWO_PI * phase * 3.0) + 0.1 * std::sin(TWO_PI * phase * 4.0);
+            const double rumble = std::sin(TWO_PI * phase * 0.5);
+            samples[static_cast<size_t>(i)] = static_cast<float>(0.4 * wobble * (0.7 * buzz + 0.3 * rumble));
+        }
+        return samples;
+    });
 }
 
 } // namespace engine::AudioSynth

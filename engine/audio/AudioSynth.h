@@ -11,7 +11,8 @@ namespace engine {
 
 /// Makes mono clips in code: tones of a few waveforms under an envelope, and the game's stock effects.
 /// Noise comes from its own seeded random source, so a clip is the same on every run and making one
-/// leaves the engine's random sequence untouched.
+/// leaves the engine's random sequence untouched. The clips are deferred (`AudioClip::Deferred`): their
+/// length is known at once, their samples are rendered at their first read.
 namespace AudioSynth {
 
 enum class Waveform { Sine, Square, Triangle, Sawtooth, Noise };
@@ -39,6 +40,8 @@ constexpr int DEFAULT_RATE = 44100;
 
 /// The envelope's gain at time t of a sound lasting duration seconds, in [0, 1].
 float EnvelopeAt(const Envelope& envelope, float t, float duration);
+/// How many frames Render gives for the tone at `sampleRate` (0 for a non-positive duration).
+int FrameCount(const ToneDef& tone, int sampleRate);
 /// Appends the tone's samples at `sampleRate` to out.
 void Render(const ToneDef& tone, int sampleRate, std::vector<float>& out);
 /// A clip of one tone; null with an error for a non-positive duration or rate.

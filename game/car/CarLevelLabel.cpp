@@ -33,7 +33,11 @@ void CarLevelLabel::LateUpdate() {
 
 void CarLevelLabel::SetVisible(bool value) {
     visible_ = value;
-    if (auto* text = GetComponent<engine::Text>()) {
+    // Asked every frame, so the text is kept; a text taken away is looked for again.
+    if (!text_) {
+        text_ = engine::Ref<engine::Text>(GetComponent<engine::Text>());
+    }
+    if (engine::Text* text = text_.Get()) {
         if (text->enabled() != value) {
             text->SetEnabled(value);
         }

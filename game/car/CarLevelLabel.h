@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/Text.h"
 
 namespace game {
 
@@ -30,6 +31,7 @@ private:
     void SetVisible(bool value);
 
     bool visible_ = false;
+    engine::Ref<engine::Text> text_;
 };
 
 } // namespace game

@@ -426,17 +426,18 @@ void ResourceController::AddScatteredResource(int32_t amount, const engine::Vect
     engine::Ref<ResourceController> self(this);
     // The copies of a burst are alike until their tweens first step: made from the icon in the same
     // frame, under the same parent. Where the first one goes on the screen, so does every other.
-    std::optional<ScreenPlacement> atIcon;
+    // So every copy starts at the same anchored position, found once.
+    std::optional<engine::Vector2> start;
     std::optional<ScreenPlacement> atOrigin;
     for (int32_t i = 0; i < iconCount; ++i) {
         engine::RectTransform* copy = MakeFlyingIcon(BURST_ICON_SCALE, std::nullopt);
         if (copy == nullptr) {
             continue;
         }
-        if (!atIcon) {
-            atIcon.emplace(*copy);
+        if (!start) {
+            start = ScreenPlacement(*copy).AnchoredPositionAt(origin);
         }
-        copy->SetAnchoredPosition(atIcon->AnchoredPositionAt(origin));
+        copy->SetAnchoredPosition(*start);
         if (!atOrigin) {
             atOrigin.emplace(*copy);
         }

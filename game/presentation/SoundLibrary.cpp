@@ -30,45 +30,70 @@ void Filter(std::vector<float>& samples, float cutoff, bool highPass, int rate) 
     }
 }
 
-/// A mono mix that layers are added into at given start times.
+/// A mono mix that layers are added into at given start times. Only the layers are noted at first: the
+/// clip's length follows from them, and its samples are rendered at their first read.
 class Mix {
 public:
     explicit Mix(int rate) : rate_(rate) {}
 
     /// Adds the tone starting `at` seconds in; a positive cutoff filters it first.
     Mix& Add(const ToneDef& tone, float at = 0.0f, float cutoff = 0.0f, bool highPass = false) {
-        std::vector<float> layer;
-        engine::AudioSynth::Render(tone, rate_, layer);
-        if (cutoff > 0.0f) {
-            Filter(layer, cutoff, highPass, rate_);
-        }
         const auto offset = static_cast<size_t>(std::lround(std::max(0.0f, at) * static_cast<float>(rate_)));
-        if (samples_.size() < offset + layer.size()) {
-            samples_.resize(offset + layer.size(), 0.0f);
-        }
-        for (size_t i = 0; i < layer.size(); ++i) {
-            samples_[offset + i] += layer[i];
-        }
+        layers_.push_back({tone, offset, cutoff, highPass});
+        length_ =
+            std::max(length_, offset + static_cast<size_t>(engine::AudioSynth::FrameCount(tone, rate_)));
         return *this;
     }
 
     /// The clip, scaled down when the layers together peak above PEAK.
     std::shared_ptr<engine::AudioClip> Finish(std::string name) {
-        float peak = 0.0f;
-        for (float sample : samples_) {
-            peak = std::max(peak, std::fabs(sample));
+        if (length_ == 0) {
+            return engine::AudioClip::FromSamples(std::move(name), {}, 1, rate_);
         }
-        if (peak > PEAK) {
-            for (float& sample : samples_) {
-                sample *= PEAK / peak;
-            }
-        }
-        return engine::AudioClip::FromSamples(std::move(name), std::move(samples_), 1, rate_);
+        return engine::AudioClip::Deferred(
+            std::move(name), static_cast<int>(length_), 1, rate_,
+            [layers = std::move(layers_), rate = rate_] { return Render(layers, rate); });
     }
 
 private:
+    struct Layer {
+        ToneDef tone;
+        size_t offset = 0;
+        float cutoff = 0.0f;
+        bool highPass = false;
+    };
+
+    static std::vector<float> Render(const std::vector<Layer>& layers, int rate) {
+        std::vector<float> samples;
+        std::vector<float> layer;
+        for (const Layer& each : layers) {
+            layer.clear();
+            engine::AudioSynth::Render(each.tone, rate, layer);
+            if (each.cutoff > 0.0f) {
+                Filter(layer, each.cutoff, each.highPass, rate);
+            }
+            if (samples.size() < each.offset + layer.size()) {
+                samples.resize(each.offset + layer.size(), 0.0f);
+            }
+            for (size_t i = 0; i < layer.size(); ++i) {
+                samples[each.offset + i] += layer[i];
+            }
+        }
+        float peak = 0.0f;
+        for (float sample : samples) {
+            peak = std::max(peak, std::fabs(sample));
+        }
+        if (peak > PEAK) {
+            for (float& sample : samples) {
+                sample *= PEAK / peak;
+            }
+        }
+        return samples;
+    }
+
     int rate_;
-    std::vector<float> samples_;
+    std::vector<Layer> layers_;
+    size_t length_ = 0;
 };
 
 ToneDef Tone(Waveform waveform, float frequency, float endFrequency, float duration, float amplitude,

@@ -11,7 +11,9 @@
 namespace game {
 
 /// The game's sound design: every effect is synthesised in code (the same samples on every run), so no
-/// sound file is needed. Scenes hand `MakeAudioData()` to their AudioManager.
+/// sound file is needed. Scenes hand `MakeAudioData()` to their AudioManager. A clip's length is known
+/// when it is made; its samples are synthesised only where a sound device will mix them, as their
+/// source is enabled (never in a headless run).
 class SoundLibrary {
 public:
     SoundLibrary() = delete;

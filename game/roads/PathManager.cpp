@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fmt/format.h>
 #include <limits>
 
@@ -81,6 +82,8 @@ void PathManager::GeneratePath(std::vector<Vector3> points) {
     path_ = std::move(points);
     IndexBlocks();
     hintBlock_ = 0;
+    recentCount_ = 0;
+    recentNext_ = 0;
 
     // A head exactly at the origin reads as "no position": the saved one (or 0) is used instead.
     if (carPos != Vector3::Zero()) {
@@ -172,6 +175,23 @@ Vector3 PathManager::GetPathPos(float pathPoint) const {
 }
 
 float PathManager::GetPathPoint(const Vector3& pathPos) const {
+    // Compared bit for bit: an answer is reused only for exactly the position it was found for.
+    static_assert(sizeof(Vector3) == 3 * sizeof(float));
+    for (size_t i = 0; i < recentCount_; ++i) {
+        const RecentAnswer& recent = recentAnswers_[i];
+        if (std::memcmp(&recent.position, &pathPos, sizeof(Vector3)) == 0) {
+            hintBlock_ = recent.hintBlock;
+            return recent.point;
+        }
+    }
+    const float point = SearchPathPoint(pathPos);
+    recentAnswers_[recentNext_] = {pathPos, point, hintBlock_};
+    recentNext_ = (recentNext_ + 1) % RECENT_ANSWERS;
+    recentCount_ = std::max(recentCount_, recentNext_ == 0 ? RECENT_ANSWERS : recentNext_);
+    return point;
+}
+
+float PathManager::SearchPathPoint(const Vector3& pathPos) const {
     const size_t count = path_.size();
     if (count == 0) {
         return 0;

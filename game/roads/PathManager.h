@@ -7,6 +7,7 @@
 #include "game/roads/PathData.h"
 #include "game/toolkit/SingletonComponent.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -93,6 +94,8 @@ private:
     void LoadSaveData();
     /// Rebuilds the boxes of path_'s blocks of stretches.
     void IndexBlocks();
+    /// GetPathPoint's search of the loop, without the recent answers.
+    float SearchPathPoint(const engine::Vector3& pathPos) const;
 
     /// Distance from pathPos to stretch k (from point k to the next), and the way along it of the nearest
     /// place; the whole-loop scan's expressions.
@@ -125,6 +128,18 @@ private:
     std::vector<Block> blocks_;
     /// The block of the last answer: where the next search looks first for its bound.
     mutable size_t hintBlock_ = 0;
+    /// GetPathPoint's latest answers on the current polyline. A sweep asks, a frame later, for the
+    /// position that ended its last sweep; each answer keeps the hint its search left, so that a
+    /// repeated question leaves the searches after it exactly as they were.
+    struct RecentAnswer {
+        engine::Vector3 position;
+        float point = 0;
+        size_t hintBlock = 0;
+    };
+    static constexpr size_t RECENT_ANSWERS = 16;
+    mutable std::array<RecentAnswer, RECENT_ANSWERS> recentAnswers_{};
+    mutable size_t recentCount_ = 0;
+    mutable size_t recentNext_ = 0;
     std::shared_ptr<PathData> pathData_;
     bool saveLoaded_ = false;
     std::vector<engine::Vector3> inbetweenPoses_;

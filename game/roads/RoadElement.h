@@ -19,7 +19,7 @@ class StandardPoolable;
 
 /// A road tile: a pooled grid element that shows a straight or a corner model, turned to join the tiles
 /// before and after it, and pops into its cell with a scale and a jump when placed.
-class RoadElement : public GridElement {
+class RoadElement final : public GridElement {
 public:
     enum class RoadType : int32_t { Straight = 0, Corner = 1 };
 

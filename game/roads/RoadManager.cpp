@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <typeinfo>
 #include <unordered_set>
 
 namespace game {
@@ -25,7 +26,10 @@ namespace {
 const NamedLogger LOG("RoadManager");
 
 bool HoldsRoad(const GridCell& cell) {
-    return dynamic_cast<const RoadElement*>(cell.GetCellElement()) != nullptr;
+    // RoadElement is final, so its exact type answers what a cast would, without the walk of a
+    // dynamic_cast (asked for every neighbour of every cell waiting for the road).
+    const GridElement* element = cell.GetCellElement();
+    return element != nullptr && typeid(*element) == typeid(RoadElement);
 }
 
 int32_t WrapIndex(int32_t index, int32_t count) {

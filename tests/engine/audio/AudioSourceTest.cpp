@@ -249,4 +249,24 @@ TEST_F(AudioSourceTest, PauseHoldsTheClipAndStopForgetsIt) {
     EXPECT_FLOAT_EQ(source->time(), 0.0f);
 }
 
+TEST_F(AudioSourceTest, DeferredClipIsMadeWhenItsSourceIsEnabledOnlyWithADevice) {
+    const auto silentRun = AudioSynth::Tone("Silent run", {.duration = 0.1f}, 1000);
+    MakeSource(silentRun);
+    // Headless, playback only counts frames: the samples are never needed.
+    EXPECT_FALSE(silentRun->samplesMade());
+
+    // With a device the mixer would read them in the frame the sound starts; they are made up front.
+    module().SetDeviceDriven(true);
+    const auto withDevice = AudioSynth::Tone("With a device", {.duration = 0.1f}, 1000);
+    AudioSource* source = MakeSource(withDevice);
+    EXPECT_TRUE(withDevice->samplesMade());
+    // A clip handed over later is made at its first mix.
+    const auto later = AudioSynth::Tone("Later", {.duration = 0.1f}, 1000);
+    source->PlayOneShot(later);
+    EXPECT_FALSE(later->samplesMade());
+    std::vector<float> out(10);
+    module().Mix(out.data(), 10, 1, 1000);
+    EXPECT_TRUE(later->samplesMade());
+}
+
 } // namespace

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 using namespace engine;
 
@@ -91,6 +94,45 @@ TEST(AudioClip, BadShapesAreRefusedWithAnError) {
     EXPECT_FALSE(clip->SetData({0.5f, -0.5f}, 4));
     EXPECT_FLOAT_EQ(clip->Sample(3, 1), -0.5f);
     EXPECT_FLOAT_EQ(clip->Sample(9, 0), 0.0f);
+}
+
+TEST(AudioClip, DeferredClipMakesItsSamplesOnceAtTheFirstReadFromAnyThread) {
+    std::atomic<int> made{0};
+    const auto clip = AudioClip::Deferred("Later", 3, 2, 100, [&made] {
+        ++made;
+        return std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
+    });
+    ASSERT_NE(clip, nullptr);
+    // The shape is there before any sample.
+    EXPECT_EQ(clip->samples(), 3);
+    EXPECT_FLOAT_EQ(clip->length(), 0.03f);
+    EXPECT_FALSE(clip->samplesMade());
+    EXPECT_EQ(made.load(), 0);
+
+    // The window's mixer may read first from its own thread while the game reads too.
+    std::vector<std::thread> readers;
+    std::vector<const float*> seen(8, nullptr);
+    for (size_t i = 0; i < seen.size(); ++i) {
+        readers.emplace_back([&clip, &seen, i] { seen[i] = clip->data().data(); });
+    }
+    for (std::thread& reader : readers) {
+        reader.join();
+    }
+    EXPECT_EQ(made.load(), 1);
+    EXPECT_TRUE(clip->samplesMade());
+    EXPECT_TRUE(
+        std::all_of(seen.begin(), seen.end(), [&](const float* at) { return at == clip->data().data(); }));
+    EXPECT_FLOAT_EQ(clip->Sample(2, 1), 0.6f);
+
+    // Overwriting part of a deferred clip not yet read keeps the made samples around it.
+    const auto other = AudioClip::Deferred("Other", 2, 1, 100, [] { return std::vector<float>{0.7f, 0.8f}; });
+    EXPECT_TRUE(other->SetData({-0.1f}, 1));
+    EXPECT_EQ(other->data(), (std::vector<float>{0.7f, -0.1f}));
+
+    LogCapture log;
+    EXPECT_EQ(AudioClip::Deferred("Nothing", 0, 1, 100, [] { return std::vector<float>{}; }), nullptr);
+    EXPECT_EQ(AudioClip::Deferred("NoMaker", 4, 1, 100, nullptr), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error), 2u);
 }
 
 } // namespace

@@ -33,6 +33,9 @@ TEST(SoundLibrary, EveryEffectHasOneAudibleClipAndOnlyTheEngineLoops) {
         SCOPED_TRACE(AudioManager::SoundEffectName(entry.soundType));
         EXPECT_EQ(static_cast<size_t>(entry.soundType), i);
         ASSERT_NE(entry.clip, nullptr);
+        // The length is known from the layers before any sample is made, and the samples fill it.
+        const int declared = entry.clip->samples();
+        EXPECT_EQ(entry.clip->data().size(), static_cast<size_t>(declared));
         EXPECT_EQ(entry.clip->frequency(), RATE);
         EXPECT_GT(entry.clip->length(), 0.03f);
         EXPECT_LT(entry.clip->length(), 1.5f);
@@ -70,20 +73,31 @@ TEST(SoundLibrary, BadRequestsAreErrors) {
     EXPECT_EQ(log.Count(LogLevel::Error), 3u);
 }
 
-TEST(SoundLibrary, AudioManagerPlaysEveryEffectOfTheLibrary) {
+TEST(SoundLibrary, AudioManagerPlaysEveryEffectOfTheLibraryAndOnlyTheMixerMakesTheirSamples) {
+    // A rate no other test uses, so that no clip has been read before.
+    constexpr int UNHEARD_RATE = 11025;
     HeadlessHost host;
     AudioManager* manager = nullptr;
-    Instantiate(Template{"Audio", [&](SceneObject& object) {
-                             manager = object.AddComponent<AudioManager>(SoundLibrary::MakeAudioData(RATE));
-                         }});
+    const std::vector<AudioManager::AudioData> data = SoundLibrary::MakeAudioData(UNHEARD_RATE);
+    Instantiate(
+        Template{"Audio", [&](SceneObject& object) { manager = object.AddComponent<AudioManager>(data); }});
     for (int32_t value = 0; value < AudioManager::SOUND_EFFECT_COUNT; ++value) {
         const auto effect = static_cast<Effect>(value);
         manager->PlaySound(effect, false);
         EXPECT_TRUE(manager->GetSource(effect)->isPlaying()) << AudioManager::SoundEffectName(effect);
     }
-    std::vector<float> out(RATE / 20);
-    host.engine().GetOrAddModule<AudioModule>().Mix(out.data(), static_cast<int>(out.size()), 1, RATE);
+    // Headless, playback only counts frames: no effect is synthesised.
+    host.Step();
+    for (const AudioManager::AudioData& entry : data) {
+        EXPECT_FALSE(entry.clip->samplesMade()) << AudioManager::SoundEffectName(entry.soundType);
+    }
+    std::vector<float> out(UNHEARD_RATE / 20);
+    host.engine().GetOrAddModule<AudioModule>().Mix(out.data(), static_cast<int>(out.size()), 1,
+                                                    UNHEARD_RATE);
     EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](float s) { return std::fabs(s) > 0.05f; }));
+    for (const AudioManager::AudioData& entry : data) {
+        EXPECT_TRUE(entry.clip->samplesMade()) << AudioManager::SoundEffectName(entry.soundType);
+    }
 
     const auto configs = SoundLibrary::MakeClipConfigs(RATE);
     ASSERT_EQ(configs.size(), 1u);

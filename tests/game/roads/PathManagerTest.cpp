@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -190,7 +191,6 @@ TEST_F(PathManagerTest, PathPointIsExactlyTheWholeLoopScansOnAWindingLoopTiesInc
         }
     }
     loop.push_back(loop.back());
-    manager->GeneratePath(loop);
     std::vector<Vector3> probes;
     // Every point (corners: the end of one stretch and the start of the next), the midpoints between
     // lanes (two stretches exactly as near), quarter steps around the loop, points a little off it and
@@ -210,11 +210,22 @@ TEST_F(PathManagerTest, PathPointIsExactlyTheWholeLoopScansOnAWindingLoopTiesInc
     }
     probes.push_back({0, 0, 0});
     probes.push_back({99.0f, 0, -61.0f});
-    for (const Vector3& probe : probes) {
-        const float expected = ScanPathPoint(loop, probe);
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(manager->GetPathPoint(probe)),
-                  std::bit_cast<std::uint32_t>(expected))
-            << probe.ToString() << " expected " << expected;
+    // Each probe asked twice running (the second answer is a remembered one), and all of them again, last
+    // first, on the loop driven the other way, where an answer remembered from the first loop is wrong.
+    std::vector<Vector3> reversed(loop.rbegin(), loop.rend());
+    for (const std::vector<Vector3>* points : {&loop, &reversed}) {
+        manager->GeneratePath(*points);
+        if (points == &reversed) {
+            std::reverse(probes.begin(), probes.end());
+        }
+        for (const Vector3& probe : probes) {
+            const float expected = ScanPathPoint(*points, probe);
+            for (int ask = 0; ask < 2; ++ask) {
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(manager->GetPathPoint(probe)),
+                          std::bit_cast<std::uint32_t>(expected))
+                    << probe.ToString() << " expected " << expected << " asked " << ask + 1;
+            }
+        }
     }
 }
 
