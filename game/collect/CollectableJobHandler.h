@@ -87,13 +87,13 @@ private:
     void NoteOffRoad(int32_t view);
     /// Brings every view changed since the last query into or out of the index, reading moved positions.
     void Refresh();
-    /// The index of the first entry from `from` on whose piece can be picked up from `front`; npos if none.
+    /// The first entry from `from` on whose piece can be picked up from `front`; size_t(-1) if none.
     size_t FindNext(size_t from, const engine::Vector3& front, float rangeSquared);
     void Unplace(int32_t view);
 #ifndef NDEBUG
     /// Checks a view against its piece, as the walk over every entry used to read them, and the index.
     void CheckView(size_t index) const;
-    /// What a walk over every entry from `from` on would take first; npos if none.
+    /// What a walk over every entry from `from` on would take first; size_t(-1) if none.
     size_t WalkAnswer(size_t from, const engine::Vector3& front, float rangeSquared) const;
 #endif
 
