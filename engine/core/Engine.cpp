@@ -342,9 +342,23 @@ void Engine::CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
 }
 
 void Engine::RefreshActive(SceneObject& root) {
-    std::vector<SceneObject*> subtree;
+    if (activityDepth_ == activityScratch_.size()) {
+        activityScratch_.push_back(std::make_unique<ActivityScratch>());
+    }
+    // Unique pointers: a nested call may grow the list while this level uses its pair.
+    ActivityScratch& scratch = *activityScratch_[activityDepth_++];
+    struct Level {
+        size_t& depth;
+        ActivityScratch& scratch;
+        ~Level() {
+            scratch.subtree.clear();
+            scratch.changed.clear();
+            --depth;
+        }
+    } level{activityDepth_, scratch};
+    std::vector<SceneObject*>& subtree = scratch.subtree;
+    std::vector<Ref<SceneObject>>& changed = scratch.changed;
     CollectSubtree(root, subtree);
-    std::vector<Ref<SceneObject>> changed;
     for (SceneObject* object : subtree) {
         const Transform* parent = object->transform_.parent();
         const bool active =

@@ -247,6 +247,14 @@ private:
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
+    // The lists of RefreshActive, kept between calls (pooled objects switch hundreds of thousands of times
+    // a run); one pair per nesting level, as a callback may switch another object while its own runs.
+    struct ActivityScratch {
+        std::vector<SceneObject*> subtree;
+        std::vector<Ref<SceneObject>> changed;
+    };
+    std::vector<std::unique_ptr<ActivityScratch>> activityScratch_;
+    size_t activityDepth_ = 0;
 
     std::vector<SceneBuilder> buildList_;
     std::unique_ptr<Scene> activeScene_;

@@ -53,6 +53,8 @@ protected:
     void OnDisable() override;
 
 private:
+    friend class RenderModule;
+
     std::shared_ptr<Material> Instance(size_t slot);
     /// The object's MeshFilter, remembered between calls (the draw list asks every renderer every frame).
     const MeshFilter* Filter() const;
@@ -67,6 +69,10 @@ private:
     mutable std::shared_ptr<const Mesh> boundsMesh_; // held, so that its address cannot be a new mesh's
     mutable uint64_t boundsMeshVersion_ = 0;
     mutable uint32_t boundsTransformVersion_ = 0;
+    // Where the render module lists this renderer, so that enabling and disabling it (pooled debris, many
+    // times a second) need not search the list of thousands.
+    static constexpr size_t NOT_LISTED = static_cast<size_t>(-1);
+    size_t renderSlot_ = NOT_LISTED;
 };
 
 } // namespace engine

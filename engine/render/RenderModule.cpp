@@ -15,18 +15,20 @@ namespace engine {
 
 namespace {
 
-template <class T> void RemoveFrom(std::vector<T*>& list, T* item, bool walking) {
+/// Returns whether it left a blank slot to be compacted.
+template <class T> bool RemoveFrom(std::vector<T*>& list, T* item, bool walking) {
     auto found = std::find(list.begin(), list.end(), item);
     if (found == list.end()) {
-        return;
+        return false;
     }
     // Careful: while the module walks this list (callbacks of the frame step), erasing would shift the
     // entries under the walk; the slot is blanked instead and the list compacted when the walk ends.
     if (walking) {
         *found = nullptr;
-    } else {
-        list.erase(found);
+        return true;
     }
+    list.erase(found);
+    return false;
 }
 
 template <class T> void Compact(std::vector<T*>& list) {
@@ -124,10 +126,49 @@ RenderModule::RenderModule() {
 // --- Registration ---
 
 void RenderModule::AddRenderer(MeshRenderer* renderer) {
-    AddTo(renderers_, renderer);
+    if (renderer == nullptr) {
+        return;
+    }
+    const size_t slot = renderer->renderSlot_;
+    if (slot < renderers_.size() && renderers_[slot] == renderer) {
+        return; // listed already
+    }
+    renderer->renderSlot_ = renderers_.size();
+    renderers_.push_back(renderer);
 }
 void RenderModule::RemoveRenderer(MeshRenderer* renderer) {
-    RemoveFrom(renderers_, renderer, false);
+    if (renderer == nullptr) {
+        return;
+    }
+    const size_t slot = renderer->renderSlot_;
+    if (slot >= renderers_.size() || renderers_[slot] != renderer) {
+        return; // not listed here
+    }
+    // A gap keeps every other renderer where it is, so the list's order is the one erasing would leave.
+    renderers_[slot] = nullptr;
+    renderer->renderSlot_ = MeshRenderer::NOT_LISTED;
+    ++rendererGaps_;
+    if (rendererGaps_ * 2 > renderers_.size()) {
+        CompactRenderers();
+    }
+}
+const std::vector<MeshRenderer*>& RenderModule::renderers() const {
+    CompactRenderers();
+    return renderers_;
+}
+void RenderModule::CompactRenderers() const {
+    if (rendererGaps_ == 0) {
+        return;
+    }
+    size_t kept = 0;
+    for (MeshRenderer* renderer : renderers_) {
+        if (renderer != nullptr) {
+            renderer->renderSlot_ = kept;
+            renderers_[kept++] = renderer;
+        }
+    }
+    renderers_.resize(kept);
+    rendererGaps_ = 0;
 }
 void RenderModule::AddCamera(Camera* camera) {
     AddTo(cameras_, camera);
@@ -150,7 +191,7 @@ void RenderModule::RemoveParticleSystem(ParticleSystem* system) {
     if (system == nullptr || !system->registered_) {
         return;
     }
-    RemoveFrom(particleSystems_, system, walking_);
+    blanked_ |= RemoveFrom(particleSystems_, system, walking_);
     system->registered_ = false;
     if (system->live_) {
         system->live_ = false;
@@ -180,7 +221,7 @@ void RenderModule::AddAnimator(Animator* animator) {
     AddTo(animators_, animator);
 }
 void RenderModule::RemoveAnimator(Animator* animator) {
-    RemoveFrom(animators_, animator, walking_);
+    blanked_ |= RemoveFrom(animators_, animator, walking_);
 }
 
 std::vector<Camera*> RenderModule::CamerasInDrawOrder() const {
@@ -265,7 +306,7 @@ std::vector<RenderBatch> RenderModule::BuildDrawList(const Camera& camera) const
     std::vector<Entry> entries;
     std::map<std::pair<const Mesh*, const Material*>, size_t> groups;
     size_t ordinal = 0;
-    for (MeshRenderer* renderer : renderers_) {
+    for (MeshRenderer* renderer : renderers()) {
         const Mesh* mesh = renderer->mesh();
         if (mesh == nullptr || mesh->triangleCount() == 0 || !OnMask(camera, *renderer)) {
             continue;
@@ -363,8 +404,13 @@ void RenderModule::PostRoutines() {
         RenderModule* module;
         ~WalkGuard() {
             module->walking_ = false;
-            Compact(module->animators_);
-            Compact(module->particleSystems_);
+            // Thousands of registered systems (one per breakable): only looked through when the step
+            // left a blank in them.
+            if (module->blanked_) {
+                module->blanked_ = false;
+                Compact(module->animators_);
+                Compact(module->particleSystems_);
+            }
             std::erase_if(module->liveSystems_, [](ParticleSystem* system) {
                 if (system == nullptr) {
                     return true;

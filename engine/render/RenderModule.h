@@ -72,7 +72,7 @@ public:
     void RemoveAnimator(Animator* animator);
 
     /// Active and enabled renderers, in the order they were enabled.
-    const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
+    const std::vector<MeshRenderer*>& renderers() const;
     /// Active and enabled cameras, in the order they were enabled.
     const std::vector<Camera*>& cameras() const { return cameras_; }
     /// The cameras in drawing order: ascending depth, then enable order.
@@ -111,7 +111,13 @@ public:
     void PostRoutines() override;
 
 private:
-    std::vector<MeshRenderer*> renderers_;
+    /// Closes the renderer list's gaps, keeping the order, and renumbers the renderers' slots.
+    void CompactRenderers() const;
+
+    // In enable order, with gaps (null) where renderers left since the last compaction; each listed
+    // renderer knows its slot. Compacted when asked for, or once half of it is gaps.
+    mutable std::vector<MeshRenderer*> renderers_;
+    mutable size_t rendererGaps_ = 0;
     std::vector<Camera*> cameras_;
     std::vector<ParticleSystem*> particleSystems_;
     // The registered systems that may have work (emitting, particles alive or a stop action due), in
@@ -125,6 +131,7 @@ private:
     ShaderPropertySet globals_;
     std::set<std::string, std::less<>> globalKeywords_;
     bool walking_ = false; // PostRoutines is stepping the animators and particle systems
+    bool blanked_ = false; // a removal during that step left a blank in animators_ or particleSystems_
 };
 
 /// The built-in shader variants, the same objects in every context (immutable).

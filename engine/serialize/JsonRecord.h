@@ -38,8 +38,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
@@ -283,6 +285,70 @@ template <class T> void AppendRecordText(const T& record, const JsonPath& path, 
     out += first ? "{}" : "}";
 }
 
+/// A record whose text follows from its bytes alone: integers, booleans and enums only (a float has
+/// several byte patterns of one value and its own text table; strings and lists own memory), small.
+template <class T>
+inline constexpr bool IS_BYTE_KEYED_RECORD = JsonRecord<T>&& std::is_trivially_copyable_v<T>&&
+                                                 std::has_unique_object_representations_v<T> &&
+                                             sizeof(T) <= 32;
+
+/// The texts of the element records a thread wrote last, by their bytes. A saved list of such records (the
+/// pieces on the roads: a thousand entries, written once a second) changes by a few entries between two
+/// saves, so most entries' texts are copied instead of written digit by digit. Direct-mapped: an entry
+/// whose slot another took is written anew, which gives the same text.
+template <class T> class ElementTextMemo {
+public:
+    static ElementTextMemo& ForThisThread() {
+        thread_local ElementTextMemo memo;
+        return memo;
+    }
+
+    /// Appends the text AppendRecordText writes for value.
+    void Append(const T& value, const JsonPath& path, std::string& out) {
+        Key key{};
+        std::memcpy(key.data(), &value, sizeof(T));
+        Slot& slot = slots_[SlotOf(key)];
+        if (!slot.used || !SameKey(slot.key, key)) {
+            slot.used = false; // until its text is whole
+            slot.text.clear();
+            AppendRecordText(value, path, slot.text);
+            slot.key = key;
+            slot.used = true;
+        }
+        out.append(slot.text);
+    }
+
+private:
+    static constexpr std::size_t SLOTS = 4096; // a power of two, above the largest lists' distinct entries
+    // The record's bytes in whole words (the rest zero), compared and hashed word by word in place: a
+    // thousand entries a save, where a call to memcmp each would cost more than the copy of the text.
+    using Key = std::array<std::uint64_t, (sizeof(T) + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t)>;
+    struct Slot {
+        Key key{};
+        bool used = false;
+        std::string text;
+    };
+
+    static bool SameKey(const Key& a, const Key& b) {
+        std::uint64_t difference = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            difference |= a[i] ^ b[i];
+        }
+        return difference == 0;
+    }
+
+    static std::size_t SlotOf(const Key& key) {
+        std::uint64_t hash = 0x9E3779B97F4A7C15ull;
+        for (const std::uint64_t word : key) {
+            hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+            hash ^= hash >> 31;
+        }
+        return static_cast<std::size_t>(hash) & (SLOTS - 1);
+    }
+
+    std::vector<Slot> slots_ = std::vector<Slot>(SLOTS);
+};
+
 template <class T> void AppendValueText(const T& value, const JsonPath& path, std::string& out) {
     if constexpr (std::is_same_v<T, std::string>) {
         AppendJsonString(value, out);
@@ -313,13 +379,23 @@ template <class T> void AppendValueText(const T& value, const JsonPath& path, st
         out += '}';
     } else if constexpr (IS_VECTOR<T>) {
         out += '[';
-        for (std::size_t i = 0; i < value.size(); ++i) {
-            if (i > 0) {
-                out += ',';
+        if constexpr (IS_BYTE_KEYED_RECORD<typename T::value_type>) {
+            auto& memo = ElementTextMemo<typename T::value_type>::ForThisThread();
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                if (i > 0) {
+                    out += ',';
+                }
+                memo.Append(value[i], path.Index(i), out);
             }
-            // A named element, not auto&, so std::vector<bool>'s proxies arrive as bool.
-            const typename T::value_type& element = value[i];
-            AppendValueText(element, path.Index(i), out);
+        } else {
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                if (i > 0) {
+                    out += ',';
+                }
+                // A named element, not auto&, so std::vector<bool>'s proxies arrive as bool.
+                const typename T::value_type& element = value[i];
+                AppendValueText(element, path.Index(i), out);
+            }
         }
         out += ']';
     } else if constexpr (IS_OPTIONAL<T>) {

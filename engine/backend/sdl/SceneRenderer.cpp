@@ -40,6 +40,37 @@ struct SceneRenderer::Run {
     size_t outlineCount = 0;
 };
 
+/// One particle system's quads of a pass.
+struct SceneRenderer::ParticleDraw {
+    GLuint texture = 0;
+    Color tint = Color::White();
+    bool textured = false;
+    size_t firstFloat = 0; ///< into Pass::particleData, 8 floats a particle
+    size_t count = 0;
+};
+
+/// One camera's part of a frame, as Prepare gathers it for Submit.
+struct SceneRenderer::Pass {
+    GLint x = 0;
+    GLint y = 0;
+    GLsizei width = 0;
+    GLsizei height = 0;
+    bool first = false;
+    Color background;
+    Matrix4x4 viewProjection;
+    Vector3 eye;
+    Vector3 right;
+    Vector3 up;
+    std::vector<InstanceData> instances;
+    std::vector<Run> runs;
+    // Every outlined opaque instance is fully opaque, so the sky may be drawn after the opaque draws
+    // without showing through any outline.
+    bool outlinesOpaque = true;
+    bool particleBatches = false; ///< any system in view, even one without particles
+    std::vector<ParticleDraw> particles;
+    std::vector<float> particleData;
+};
+
 namespace {
 
 constexpr int INSTANCE_SLOTS = 9; // model matrix (4), tint, mask, pulse, outline, params
@@ -185,79 +216,119 @@ bool SceneRenderer::Init(std::string& error) {
 }
 
 void SceneRenderer::Draw(RenderModule& module, int width, int height) {
-    stats_ = RenderStats{};
+    Prepare(module, width, height);
+    Submit();
+}
+
+void SceneRenderer::Prepare(RenderModule& module, int width, int height) {
     // Before any lookup: a freed mesh's address may already belong to a new one.
     meshes_.Prune();
     textures_.Prune();
+    prepared_ = true;
+    width_ = width;
+    height_ = height;
+    passCount_ = 0;
+    const std::vector<Camera*> cameras = module.CamerasInDrawOrder();
+    anyCamera_ = !cameras.empty();
+    if (!anyCamera_) {
+        return;
+    }
+    ambiance_ = ResolveToonAmbiance(module);
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        const Camera& camera = *cameras[i];
+        const Rect pixels = camera.pixelRect();
+        const auto w = static_cast<GLsizei>(std::lround(pixels.width));
+        const auto h = static_cast<GLsizei>(std::lround(pixels.height));
+        if (w <= 0 || h <= 0) {
+            continue;
+        }
+        if (passes_.size() == passCount_) {
+            passes_.emplace_back();
+        }
+        Pass& pass = passes_[passCount_++];
+        pass.x = static_cast<GLint>(std::lround(pixels.x));
+        pass.y = static_cast<GLint>(std::lround(pixels.y));
+        pass.width = w;
+        pass.height = h;
+        // The first camera paints the whole view; later ones draw over it and only reset depth.
+        pass.first = i == 0;
+        pass.background = camera.backgroundColor();
+        pass.viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
+        pass.eye = camera.transform().position();
+        pass.right = camera.transform().right();
+        pass.up = camera.transform().up();
+        PrepareCamera(module, camera, ambiance_, pass);
+    }
+}
+
+void SceneRenderer::Submit() {
+    if (!prepared_) {
+        return;
+    }
+    prepared_ = false;
+    stats_ = RenderStats{};
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, width_, height_);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    const std::vector<Camera*> cameras = module.CamerasInDrawOrder();
-    if (cameras.empty()) {
+    if (!anyCamera_) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
-    const ToonAmbiance ambiance = ResolveToonAmbiance(module);
-    for (size_t i = 0; i < cameras.size(); ++i) {
-        DrawCamera(module, *cameras[i], ambiance, i == 0);
+    for (size_t i = 0; i < passCount_; ++i) {
+        DrawPass(passes_[i], ambiance_, passes_[i].first);
     }
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, width_, height_);
 }
 
-void SceneRenderer::DrawCamera(RenderModule& module, const Camera& camera, const ToonAmbiance& ambiance,
-                               bool first) {
-    const Rect pixels = camera.pixelRect();
-    const auto x = static_cast<GLint>(std::lround(pixels.x));
-    const auto y = static_cast<GLint>(std::lround(pixels.y));
-    const auto w = static_cast<GLsizei>(std::lround(pixels.width));
-    const auto h = static_cast<GLsizei>(std::lround(pixels.height));
-    if (w <= 0 || h <= 0) {
-        return;
-    }
-    glViewport(x, y, w, h);
-    glScissor(x, y, w, h);
+void SceneRenderer::PrepareCamera(RenderModule& module, const Camera& camera, const ToonAmbiance& ambiance,
+                                  Pass& pass) {
+    const std::vector<RenderBatch> batches = module.BuildDrawList(camera);
+    CollectRuns(module, batches, camera, ambiance, pass);
+    PrepareParticles(module, camera, pass);
+}
+
+void SceneRenderer::DrawPass(const Pass& pass, const ToonAmbiance& ambiance, bool first) {
+    glViewport(pass.x, pass.y, pass.width, pass.height);
+    glScissor(pass.x, pass.y, pass.width, pass.height);
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    // The first camera paints the whole view; later ones draw over it and only reset depth.
-    const std::vector<RenderBatch> batches = module.BuildDrawList(camera);
-    CollectRuns(module, batches, camera, ambiance);
     // The sky goes behind the opaque draws where nothing covers it, so the depth test spares shading the
     // sky under the city. Where an outline is not fully opaque it must blend over the sky: then the sky
     // comes first, as it always did.
     bool skyPending = first && ambiance.hasSky;
-    const bool skyBehind = outlinesOpaque_;
+    const bool skyBehind = pass.outlinesOpaque;
     if (first) {
-        const Color& background = camera.backgroundColor();
+        const Color& background = pass.background;
         glClearColor(background.r, background.g, background.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         if (skyPending && !skyBehind) {
-            DrawSky(camera, ambiance, false);
+            DrawSky(pass, ambiance, false);
             skyPending = false;
         }
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
 
-    if (!runs_.empty()) {
+    if (!pass.runs.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(InstanceData)),
-                     instances_.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pass.instances.size() * sizeof(InstanceData)),
+                     pass.instances.data(), GL_STREAM_DRAW);
         for (const GlProgram& program : toon_) {
-            SetSceneUniforms(program, camera, ambiance);
+            SetSceneUniforms(program, pass, ambiance);
         }
         for (const GlProgram& program : outline_) {
-            SetSceneUniforms(program, camera, ambiance);
+            SetSceneUniforms(program, pass, ambiance);
         }
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
         glActiveTexture(GL_TEXTURE0);
-        for (const Run& run : runs_) {
+        for (const Run& run : pass.runs) {
             if (skyPending && run.transparent) {
-                DrawSky(camera, ambiance, true);
+                DrawSky(pass, ambiance, true);
                 skyPending = false;
             }
             DrawRun(run);
@@ -265,18 +336,17 @@ void SceneRenderer::DrawCamera(RenderModule& module, const Camera& camera, const
         glBindVertexArray(0);
     }
     if (skyPending) {
-        DrawSky(camera, ambiance, true);
+        DrawSky(pass, ambiance, true);
     }
-    DrawParticles(module, camera);
+    DrawParticles(pass);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::DrawSky(const Camera& camera, const ToonAmbiance& ambiance, bool behindScene) {
-    const Matrix4x4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
+void SceneRenderer::DrawSky(const Pass& pass, const ToonAmbiance& ambiance, bool behindScene) {
     sky_.Use();
-    SetMatrix(sky_.Uniform("uInverseViewProjection"), viewProjection.Inverse());
+    SetMatrix(sky_.Uniform("uInverseViewProjection"), pass.viewProjection.Inverse());
     SetColor3(sky_.Uniform("uSkyColor"), ambiance.skyColor);
     SetColor3(sky_.Uniform("uHorizonColor"), ambiance.horizonColor);
     glUniform1f(sky_.Uniform("uHorizonLength"), ambiance.horizonLength);
@@ -300,10 +370,12 @@ void SceneRenderer::DrawSky(const Camera& camera, const ToonAmbiance& ambiance, 
 }
 
 void SceneRenderer::CollectRuns(RenderModule& module, const std::vector<RenderBatch>& batches,
-                                const Camera& camera, const ToonAmbiance& ambiance) {
-    instances_.clear();
-    runs_.clear();
-    outlinesOpaque_ = true;
+                                const Camera& camera, const ToonAmbiance& ambiance, Pass& pass) {
+    std::vector<InstanceData>& instances = pass.instances;
+    std::vector<Run>& runs = pass.runs;
+    instances.clear();
+    runs.clear();
+    pass.outlinesOpaque = true;
     const GLuint white = textures_.Get(nullptr);
     const Vector3 eye = camera.transform().position();
     std::vector<InstanceData> outlines;
@@ -331,10 +403,10 @@ void SceneRenderer::CollectRuns(RenderModule& module, const std::vector<RenderBa
 
     const auto append = [&](const GpuMesh* mesh, const Pending& p, bool transparent, bool fogged) {
         // Transparent instances stay single, back to front, each with its own depth, outline and colour.
-        const bool extend = !transparent && !runs_.empty() && runs_.back().mesh == mesh &&
-                            runs_.back().texture == p.texture && runs_.back().mirrored == p.mirrored &&
-                            runs_.back().fogged == fogged && !runs_.back().transparent &&
-                            runs_.back().first + runs_.back().count == instances_.size();
+        const bool extend = !transparent && !runs.empty() && runs.back().mesh == mesh &&
+                            runs.back().texture == p.texture && runs.back().mirrored == p.mirrored &&
+                            runs.back().fogged == fogged && !runs.back().transparent &&
+                            runs.back().first + runs.back().count == instances.size();
         if (!extend) {
             Run run;
             run.mesh = mesh;
@@ -343,15 +415,15 @@ void SceneRenderer::CollectRuns(RenderModule& module, const std::vector<RenderBa
             run.mirrored = p.mirrored;
             run.textured = p.texture != white;
             run.fogged = fogged;
-            run.first = instances_.size();
+            run.first = instances.size();
             run.outlineFirst = outlines.size();
-            runs_.push_back(run);
+            runs.push_back(run);
         }
-        instances_.push_back(p.data);
-        ++runs_.back().count;
+        instances.push_back(p.data);
+        ++runs.back().count;
         if (p.outlined) {
             outlines.push_back(p.data);
-            ++runs_.back().outlineCount;
+            ++runs.back().outlineCount;
         }
     };
     const auto flushGroups = [&] {
@@ -408,7 +480,7 @@ void SceneRenderer::CollectRuns(RenderModule& module, const std::vector<RenderBa
                 append(mesh, p, true, p.fogged);
                 continue;
             }
-            outlinesOpaque_ = outlinesOpaque_ && (!p.outlined || p.data.outline[3] >= 1);
+            pass.outlinesOpaque = pass.outlinesOpaque && (!p.outlined || p.data.outline[3] >= 1);
             const auto key = std::make_tuple(mesh, p.texture, p.mirrored);
             auto [found, fresh] = groupOf.try_emplace(key, groups.size());
             if (fresh) {
@@ -425,19 +497,18 @@ void SceneRenderer::CollectRuns(RenderModule& module, const std::vector<RenderBa
     }
     flushGroups();
     // Outline instances follow the colour instances in the one buffer.
-    const size_t outlineBase = instances_.size();
-    instances_.insert(instances_.end(), outlines.begin(), outlines.end());
-    for (Run& run : runs_) {
+    const size_t outlineBase = instances.size();
+    instances.insert(instances.end(), outlines.begin(), outlines.end());
+    for (Run& run : runs) {
         run.outlineFirst += outlineBase;
     }
 }
 
-void SceneRenderer::SetSceneUniforms(const GlProgram& program, const Camera& camera,
+void SceneRenderer::SetSceneUniforms(const GlProgram& program, const Pass& pass,
                                      const ToonAmbiance& ambiance) {
-    const Matrix4x4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
-    const Vector3 eye = camera.transform().position();
+    const Vector3& eye = pass.eye;
     program.Use();
-    SetMatrix(program.Uniform("uViewProjection"), viewProjection);
+    SetMatrix(program.Uniform("uViewProjection"), pass.viewProjection);
     glUniform3f(program.Uniform("uCameraPosition"), eye.x, eye.y, eye.z);
     glUniform3f(program.Uniform("uLightDirection"), lightDirection.x, lightDirection.y, lightDirection.z);
     SetColor3(program.Uniform("uShadowColor"), ambiance.shadowColor);
@@ -529,28 +600,12 @@ void SceneRenderer::DrawRun(const Run& run) {
     glDisable(GL_BLEND);
 }
 
-void SceneRenderer::DrawParticles(RenderModule& module, const Camera& camera) {
+void SceneRenderer::PrepareParticles(RenderModule& module, const Camera& camera, Pass& pass) {
+    pass.particles.clear();
+    pass.particleData.clear();
     const std::vector<ParticleBatch> batches = module.BuildParticleList(camera);
-    if (batches.empty()) {
-        return;
-    }
-    const Matrix4x4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
-    const Vector3 eye = camera.transform().position();
-    const Vector3 right = camera.transform().right();
-    const Vector3 up = camera.transform().up();
-    particles_.Use();
-    SetMatrix(particles_.Uniform("uViewProjection"), viewProjection);
-    glUniform3f(particles_.Uniform("uCameraRight"), right.x, right.y, right.z);
-    glUniform3f(particles_.Uniform("uCameraUp"), up.x, up.y, up.z);
-    glUniform1i(particles_.Uniform("uTexture"), 0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(particleArray_);
+    pass.particleBatches = !batches.empty();
+    const Vector3 eye = pass.eye;
     const int textureId = ShaderPropertyId(ToonProperties::TEXTURE);
     std::vector<size_t> order;
     for (const ParticleBatch& batch : batches) {
@@ -566,31 +621,54 @@ void SceneRenderer::DrawParticles(RenderModule& module, const Camera& camera) {
             distance[i] = (views[i].position - eye).SqrMagnitude();
         }
         std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return distance[a] > distance[b]; });
-        particleData_.clear();
-        particleData_.reserve(views.size() * 8);
+        ParticleDraw draw;
+        draw.firstFloat = pass.particleData.size();
+        draw.count = views.size();
         for (size_t i : order) {
             const ParticleView& v = views[i];
-            particleData_.insert(particleData_.end(), {v.position.x, v.position.y, v.position.z, v.size,
-                                                       v.color.r, v.color.g, v.color.b, v.color.a});
+            pass.particleData.insert(pass.particleData.end(),
+                                     {v.position.x, v.position.y, v.position.z, v.size, v.color.r, v.color.g,
+                                      v.color.b, v.color.a});
         }
-        Color tint = Color::White();
-        bool textured = false;
         if (batch.material != nullptr) {
             const ToonInstanceValues values = ResolveToonValues(module, *batch.material, nullptr);
-            tint = values.tint;
-            textured = batch.material->GetTexture(textureId) != nullptr;
-            glBindTexture(GL_TEXTURE_2D, textures_.Get(values.texture));
+            draw.tint = values.tint;
+            draw.textured = batch.material->GetTexture(textureId) != nullptr;
+            draw.texture = textures_.Get(values.texture);
         } else {
-            glBindTexture(GL_TEXTURE_2D, textures_.Get(nullptr));
+            draw.texture = textures_.Get(nullptr);
         }
-        glUniform4f(particles_.Uniform("uTint"), tint.r, tint.g, tint.b, tint.a);
-        glUniform1i(particles_.Uniform("uTextured"), textured ? 1 : 0);
+        pass.particles.push_back(draw);
+    }
+}
+
+void SceneRenderer::DrawParticles(const Pass& pass) {
+    if (!pass.particleBatches) {
+        return;
+    }
+    particles_.Use();
+    SetMatrix(particles_.Uniform("uViewProjection"), pass.viewProjection);
+    glUniform3f(particles_.Uniform("uCameraRight"), pass.right.x, pass.right.y, pass.right.z);
+    glUniform3f(particles_.Uniform("uCameraUp"), pass.up.x, pass.up.y, pass.up.z);
+    glUniform1i(particles_.Uniform("uTexture"), 0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(particleArray_);
+    for (const ParticleDraw& draw : pass.particles) {
+        glBindTexture(GL_TEXTURE_2D, draw.texture);
+        glUniform4f(particles_.Uniform("uTint"), draw.tint.r, draw.tint.g, draw.tint.b, draw.tint.a);
+        glUniform1i(particles_.Uniform("uTextured"), draw.textured ? 1 : 0);
         glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)),
-                     particleData_.data(), GL_STREAM_DRAW);
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(views.size()));
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(draw.count * 8 * sizeof(float)),
+                     pass.particleData.data() + draw.firstFloat, GL_STREAM_DRAW);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(draw.count));
         ++stats_.drawCalls;
-        stats_.particles += static_cast<int>(views.size());
+        stats_.particles += static_cast<int>(draw.count);
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);

@@ -2,6 +2,7 @@
 
 #include "engine/backend/sdl/GlProgram.h"
 #include "engine/backend/sdl/GpuResources.h"
+#include "engine/backend/sdl/ToonProperties.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Vector3.h"
 
@@ -13,7 +14,6 @@ namespace engine {
 class Camera;
 class RenderModule;
 struct RenderBatch;
-struct ToonAmbiance;
 
 /// Counts of the last Draw, for benchmarks and checks.
 struct RenderStats {
@@ -33,6 +33,11 @@ bool MayReceiveFog(const Bounds& box, float reach, const Vector3& eye, const Too
 /// background or the ambiance's sky), opaque then transparent draws as the draw list orders them, each
 /// run of one mesh, material and texture as one instanced call, an outline pass where a renderer asks
 /// for one, and the particle systems as camera-facing quads. Needs a current GL context throughout.
+///
+/// A frame is two halves: Prepare reads the render model (culling, draw order, instance data, particle
+/// quads) and only uploads meshes and textures it has not seen; Submit issues the draws of what Prepare
+/// gathered. Nothing may change the render model in between, but other GL work may: a window host shows
+/// the previous frame there, while the rasterizer still works on it.
 class SceneRenderer {
 public:
     SceneRenderer();
@@ -42,8 +47,12 @@ public:
 
     /// Compiles the shaders and makes the buffers; false with the reason in `error`.
     bool Init(std::string& error);
-    /// Draws into the current framebuffer of width x height pixels (the screen's size).
+    /// Prepare then Submit.
     void Draw(RenderModule& module, int width, int height);
+    /// Gathers the next frame's draws for a framebuffer of width x height pixels (the screen's size).
+    void Prepare(RenderModule& module, int width, int height);
+    /// Draws what the last Prepare gathered into the current framebuffer; once per Prepare.
+    void Submit();
     const RenderStats& stats() const { return stats_; }
     TextureCache& textures() { return textures_; }
 
@@ -53,15 +62,19 @@ public:
 private:
     struct InstanceData;
     struct Run;
+    struct ParticleDraw;
+    struct Pass;
 
-    void DrawCamera(RenderModule& module, const Camera& camera, const ToonAmbiance& ambiance, bool first);
-    void DrawSky(const Camera& camera, const ToonAmbiance& ambiance, bool behindScene);
+    void PrepareCamera(RenderModule& module, const Camera& camera, const ToonAmbiance& ambiance, Pass& pass);
+    void DrawPass(const Pass& pass, const ToonAmbiance& ambiance, bool first);
+    void DrawSky(const Pass& pass, const ToonAmbiance& ambiance, bool behindScene);
     void CollectRuns(RenderModule& module, const std::vector<RenderBatch>& batches, const Camera& camera,
-                     const ToonAmbiance& ambiance);
-    void SetSceneUniforms(const GlProgram& program, const Camera& camera, const ToonAmbiance& ambiance);
+                     const ToonAmbiance& ambiance, Pass& pass);
+    void SetSceneUniforms(const GlProgram& program, const Pass& pass, const ToonAmbiance& ambiance);
     void BindInstances(size_t firstInstance) const;
     void DrawRun(const Run& run);
-    void DrawParticles(RenderModule& module, const Camera& camera);
+    void PrepareParticles(RenderModule& module, const Camera& camera, Pass& pass);
+    void DrawParticles(const Pass& pass);
 
     // Variants by the bits of ToonVariant (transparent, textured, fogged) and OutlineVariant.
     GlProgram toon_[8];
@@ -75,12 +88,15 @@ private:
     GLuint particleBuffer_ = 0;
     MeshCache meshes_;
     TextureCache textures_;
-    std::vector<InstanceData> instances_;
-    std::vector<Run> runs_;
-    // Every outlined opaque instance of the last CollectRuns is fully opaque, so the sky may be drawn
-    // after the opaque draws without showing through any outline.
-    bool outlinesOpaque_ = true;
-    std::vector<float> particleData_;
+    // What the last Prepare gathered, one pass per camera that covers pixels; kept (with their
+    // vectors' room) from frame to frame.
+    std::vector<Pass> passes_;
+    size_t passCount_ = 0;
+    bool prepared_ = false;
+    bool anyCamera_ = false;
+    int width_ = 0;
+    int height_ = 0;
+    ToonAmbiance ambiance_;
     RenderStats stats_;
 };
 

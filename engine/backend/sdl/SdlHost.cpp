@@ -43,6 +43,8 @@ struct SdlHost::Impl {
     int swapInterval = -1;
     bool swapHonoured = false;
     uint64_t lastCounter = 0;
+    // A frame is drawn and handed to the rasterizer but not yet swapped to the window.
+    bool framePending = false;
     RenderStats noStats;
 };
 
@@ -253,20 +255,43 @@ bool SdlHost::Frame() {
     timings_.logicSeconds = static_cast<double>(logicEnd - now) / frequency;
     ApplyPacing();
 
-    impl_->scene->Draw(engine().GetOrAddModule<RenderModule>(), drawableWidth_, drawableHeight_);
-    impl_->ui->Draw(BuildUiDrawList(), drawableWidth_, drawableHeight_, impl_->scene->textures());
-    timings_.renderSeconds = static_cast<double>(SDL_GetPerformanceCounter() - logicEnd) / frequency;
+    // The CPU half of the drawing first: the rasterizer threads may still be filling in the previous
+    // frame, which is shown only now, and this frame's draws follow it.
+    impl_->scene->Prepare(engine().GetOrAddModule<RenderModule>(), drawableWidth_, drawableHeight_);
+    impl_->ui->Prepare(BuildUiDrawList(), drawableWidth_, drawableHeight_, impl_->scene->textures());
+    impl_->audio.Pump(engine().GetOrAddModule<AudioModule>());
+    const double prepareSeconds = static_cast<double>(SDL_GetPerformanceCounter() - logicEnd) / frequency;
+    PresentPending();
+    const uint64_t submitStart = SDL_GetPerformanceCounter();
+    impl_->scene->Submit();
+    impl_->ui->Submit();
+    timings_.renderSeconds =
+        prepareSeconds + static_cast<double>(SDL_GetPerformanceCounter() - submitStart) / frequency;
     if (impl_->overlay != nullptr) {
         impl_->overlay->Draw(drawableWidth_, drawableHeight_);
     }
-    impl_->audio.Pump(engine().GetOrAddModule<AudioModule>());
+    // Hands the frame to the rasterizer threads now, so that they work while the next frame's game step
+    // and draw list run; the next Frame (or Present) shows it.
+    glFlush();
+    impl_->framePending = true;
     if (captureNext_) {
-        // After the swap the back buffer's content is undefined: read it now.
+        // Exactly this frame's picture: it waits for the rasterizer, and the buffers swap only later.
         captured_ = ReadFramebuffer(drawableWidth_, drawableHeight_);
         captureNext_ = false;
     }
-    SDL_GL_SwapWindow(impl_->window);
+#ifdef __EMSCRIPTEN__
+    // A browser shows the canvas when the animation callback returns and rasterizes on its own time.
+    PresentPending();
+#endif
     return true;
+}
+
+void SdlHost::PresentPending() {
+    if (!impl_->framePending) {
+        return;
+    }
+    impl_->framePending = false;
+    SDL_GL_SwapWindow(impl_->window);
 }
 
 void SdlHost::WaitForNextFrame() {
@@ -332,6 +357,7 @@ int RunWindowed(const WindowOptions& given, const std::function<void()>& setupSc
             host.WaitForNextFrame();
         }
     }
+    host.PresentPending();
     if (screenshot) {
         std::string error;
         if (!WritePng(host.capturedFrame(), options.screenshotPath, error)) {

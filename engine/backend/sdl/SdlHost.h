@@ -21,7 +21,8 @@ class SdlHost;
 struct FrameTimings {
     /// The engine's frame: input, components, routines, tweens, physics.
     double logicSeconds = 0;
-    /// Drawing the scene and the interface.
+    /// Drawing the scene and the interface (their draw lists and GL calls; showing the previous frame,
+    /// which may wait for the rasterizer, is not counted).
     double renderSeconds = 0;
     /// From the start of the previous frame to the start of this one (pacing, swap and the rest included).
     double frameSeconds = 0;
@@ -76,8 +77,12 @@ public:
     const WindowOptions& options() const { return options_; }
 
     /// Handles the window's events, runs one engine frame, draws it and queues its sound; false once the
-    /// window was asked to close (then no frame runs).
+    /// window was asked to close (then no frame runs). The frame drawn is shown at the start of the next
+    /// Frame's drawing (after its game step), so the software rasterizer's threads fill it in while that
+    /// step runs: one frame later than drawn, as with a swap chain one frame deep.
     bool Frame();
+    /// Shows the frame the last Frame drew if it is not shown yet (the last one of a run).
+    void PresentPending();
     /// Waits until the next frame is due (see WindowOptions::maxFps and PlanPacing); returns at once when
     /// unpaced.
     void WaitForNextFrame();

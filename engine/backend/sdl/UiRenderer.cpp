@@ -152,7 +152,15 @@ bool UiRenderer::Init(const std::string& fontPath, std::string& error) {
 }
 
 void UiRenderer::Draw(const std::vector<UiDrawItem>& items, int width, int height, TextureCache& textures) {
-    drawCalls_ = 0;
+    Prepare(items, width, height, textures);
+    Submit();
+}
+
+void UiRenderer::Prepare(const std::vector<UiDrawItem>& items, int width, int height,
+                         TextureCache& textures) {
+    prepared_ = true;
+    width_ = width;
+    height_ = height;
     vertices_.clear();
     indices_.clear();
     commands_.clear();
@@ -164,10 +172,19 @@ void UiRenderer::Draw(const std::vector<UiDrawItem>& items, int width, int heigh
             AddText(item, textures);
         }
     }
+}
+
+void UiRenderer::Submit() {
+    drawCalls_ = 0;
+    if (!prepared_) {
+        return;
+    }
+    prepared_ = false;
     if (commands_.empty()) {
         return;
     }
-
+    const int width = width_;
+    const int height = height_;
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);

@@ -28,8 +28,13 @@ public:
     /// Compiles the shader and bakes the font; false with the reason in `error` when GL fails. A font
     /// that cannot be loaded is logged and texts are left out, the rest draws.
     bool Init(const std::string& fontPath, std::string& error);
-    /// Draws into the current framebuffer of width x height pixels (the screen's size).
+    /// Prepare then Submit.
     void Draw(const std::vector<UiDrawItem>& items, int width, int height, TextureCache& textures);
+    /// Lays out the quads of `items` for a framebuffer of width x height pixels (the screen's size);
+    /// uploads only textures not seen before.
+    void Prepare(const std::vector<UiDrawItem>& items, int width, int height, TextureCache& textures);
+    /// Draws what the last Prepare laid out into the current framebuffer; once per Prepare.
+    void Submit();
     const FontAtlas& font() const { return font_; }
     int drawCalls() const { return drawCalls_; }
 
@@ -59,6 +64,9 @@ private:
     std::vector<uint32_t> indices_;
     std::vector<Command> commands_;
     std::set<std::string> warnedSprites_;
+    int width_ = 0;
+    int height_ = 0;
+    bool prepared_ = false;
     int drawCalls_ = 0;
 };
 

@@ -74,6 +74,46 @@ TEST_F(LifecycleTest, ActivationChangesCallOnEnableAndOnDisableThroughTheHierarc
     EXPECT_EQ(journal.lines, Lines({"C.OnEnable"}));
 }
 
+/// Switches another object along with its own: on when enabled, off when disabled.
+class Follower : public Component {
+public:
+    explicit Follower(SceneObject* other) : other_(other) {}
+
+protected:
+    void OnEnable() override { other_->SetActive(true); }
+    void OnDisable() override { other_->SetActive(false); }
+
+private:
+    SceneObject* other_;
+};
+
+TEST_F(LifecycleTest, ActivationChangedFromACallbackRunsInsideTheOuterChangeWhichThenGoesOn) {
+    SceneObject* other = SceneObject::Create("Other");
+    for (const char* name : {"Q1", "Q2"}) {
+        SceneObject::Create(name, &other->transform())->AddComponent<Probe>(journal, name);
+    }
+    SceneObject* parent = SceneObject::Create("Parent");
+    for (const char* name : {"C1", "C2", "C3"}) {
+        SceneObject* child = SceneObject::Create(name, &parent->transform());
+        child->AddComponent<Probe>(journal, name);
+        if (std::string_view(name) == "C2") {
+            child->AddComponent<Follower>(other);
+        }
+    }
+    host.Step();
+    journal.lines.clear();
+
+    parent->SetActive(false);
+    EXPECT_EQ(journal.lines,
+              Lines({"C1.OnDisable", "C2.OnDisable", "Q1.OnDisable", "Q2.OnDisable", "C3.OnDisable"}));
+    EXPECT_FALSE(other->activeSelf());
+    journal.lines.clear();
+    parent->SetActive(true);
+    EXPECT_EQ(journal.lines,
+              Lines({"C1.OnEnable", "C2.OnEnable", "Q1.OnEnable", "Q2.OnEnable", "C3.OnEnable"}));
+    EXPECT_TRUE(other->activeInHierarchy());
+}
+
 TEST_F(LifecycleTest, ComponentOnInactiveObjectAwakesAtFirstActivationAndDisabledOneStartsWhenEnabled) {
     SceneObject* object = SceneObject::Create("Sleeper");
     object->SetActive(false);

@@ -123,6 +123,39 @@ TEST_F(DrawListTest, OnlyVisibleRenderersAreDrawn) {
     EXPECT_EQ(Order(), (std::vector<std::string>{"Seen", "Inactive"}));
 }
 
+TEST_F(DrawListTest, SwitchedRenderersKeepTheEnableOrder) {
+    // Pooled pieces switch on and off many times: the list must stay in enable order (the order ties of
+    // one mesh and material draw in), whatever is switched, drawn in between or compacted.
+    std::vector<MeshRenderer*> renderers;
+    std::vector<std::string> expected; // a renderer leaves its place and comes back last
+    for (int i = 0; i < 40; ++i) {
+        renderers.push_back(Make("R" + std::to_string(i), cube, opaque, {0, 0, static_cast<float>(i % 5)}));
+        expected.push_back("R" + std::to_string(i));
+    }
+    uint32_t state = 1;
+    for (int step = 0; step < 400; ++step) {
+        state = state * 1103515245u + 12345u;
+        MeshRenderer* renderer = renderers[(state >> 8) % renderers.size()];
+        const std::string& name = renderer->sceneObject().name();
+        const bool on = renderer->sceneObject().activeSelf();
+        if ((state >> 20) % 2 == 0) {
+            renderer->sceneObject().SetActive(!on);
+        } else {
+            renderer->SetEnabled(!renderer->enabled());
+            renderer->SetEnabled(!renderer->enabled()); // off and on again: back last
+        }
+        std::erase(expected, name);
+        if (renderer->isActiveAndEnabled()) {
+            expected.push_back(name);
+        }
+        if (step % 37 == 0) {
+            ASSERT_EQ(Order(), expected) << "step " << step;
+        }
+    }
+    EXPECT_EQ(Order(), expected);
+    ASSERT_EQ(host.engine().GetOrAddModule<RenderModule>().renderers().size(), expected.size());
+}
+
 TEST_F(DrawListTest, EachMaterialSlotIsOnePass) {
     auto outline = std::make_shared<Material>(Shader::TOON_TRANSPARENT);
     MeshRenderer* renderer = Make("Crate", cube, opaque, {0, 0, 0});

@@ -18,6 +18,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,59 @@ TEST(JsonRecord, FortyEightFieldsAreAllWrittenInOrder) {
     EXPECT_EQ(back.f47, -1);
     EXPECT_EQ(back.f0, 99);
     EXPECT_EQ(back.f23, 23);
+}
+
+// A list entry made of integers only, as the pieces on the roads are saved.
+struct PieceEntry {
+    std::int32_t price = 0;
+    Vector2Int cell{};
+    Material material = Material::Wood;
+    bool thrown = false;
+    std::uint16_t layer = 0; // no padding: padding bytes would make equal entries differ
+    bool operator==(const PieceEntry&) const = default;
+    RECORD_FIELDS(PieceEntry, price, cell, material, thrown, layer)
+};
+
+struct PieceList {
+    std::vector<PieceEntry> pieces{};
+    std::vector<Vector3> marks{}; // floats: written value by value
+    RECORD_FIELDS(PieceList, pieces, marks)
+};
+
+static_assert(engine::detail::IS_BYTE_KEYED_RECORD<PieceEntry>);
+static_assert(!engine::detail::IS_BYTE_KEYED_RECORD<BreakableObjectData>); // a string
+static_assert(!engine::detail::IS_BYTE_KEYED_RECORD<Vector3>);
+
+TEST(JsonRecord, ListsOfIntegerRecordsKeepTheirTextOverRepeatedWritesAndClashingEntries) {
+    // More distinct entries than the text memo has slots, changed between writes as a save changes them:
+    // every text must be the one the tree gives, whichever entry held a slot before.
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::int32_t> price(-3, 40);
+    std::uniform_int_distribution<int> cell(-60, 60);
+    std::uniform_int_distribution<int> pick(0, 2);
+    const Material materials[] = {Material::Wood, Material::Stone, Material::Steel};
+    const auto entry = [&] {
+        return PieceEntry{price(random), Vector2Int{cell(random), cell(random)}, materials[pick(random)],
+                          pick(random) == 0, static_cast<std::uint16_t>(pick(random) * 30000)};
+    };
+    PieceList list;
+    list.pieces.push_back({std::numeric_limits<std::int32_t>::min(), {-1, 0}, Material::Steel, true, 65535});
+    list.pieces.push_back({std::numeric_limits<std::int32_t>::max(), {0, -1}, Material::Wood, false, 0});
+    list.marks = {{0.1f, 2.0f, -0.0f}};
+    for (int round = 0; round < 12; ++round) {
+        for (int i = 0; i < 900; ++i) {
+            list.pieces.push_back(entry());
+        }
+        for (int i = 0; i < 200 && !list.pieces.empty(); ++i) {
+            list.pieces.erase(list.pieces.begin() +
+                              static_cast<std::ptrdiff_t>(random() % list.pieces.size()));
+        }
+        list.pieces[random() % list.pieces.size()].cell.x += 1;
+        const std::string expected = engine::DumpJsonText(ToJson(list));
+        ASSERT_EQ(ToJsonText(list), expected) << "round " << round;
+        ASSERT_EQ(ToJsonText(list), expected) << "round " << round << ", written again";
+    }
+    EXPECT_EQ(FromJsonText<PieceList>(ToJsonText(list)).pieces, list.pieces);
 }
 
 // --- Reading ---

@@ -1,11 +1,17 @@
 #include "game/collect/CollectableData.h"
 
+#include "engine/serialize/JsonRecord.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
 using game::CollectableData;
 using game::CollectableRoadData;
+
+// The record is saved about once a second with a thousand entries; its entries' texts come from the
+// writer's per-entry memo only while an entry is plain integers without padding.
+static_assert(engine::detail::IS_BYTE_KEYED_RECORD<CollectableRoadData>);
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "app/ShowcaseScene.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/backend/sdl/SceneRenderer.h"
+#include "engine/core/SceneObject.h"
 #include "engine/log/LogCapture.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -278,6 +279,50 @@ TEST_F(ShowcaseWindow, ScreenFollowsTheDrawableAndAQuitEndsTheFrames) {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     EXPECT_FALSE(host_->Frame());
+}
+
+// A frame is shown one Frame later than it is drawn (the rasterizer fills it in meanwhile), but its
+// capture must be that frame's own picture, not the one still waiting to be shown.
+TEST(SdlHostFrames, EachCaptureIsTheFrameJustRunThoughItIsShownAtTheNext) {
+    REQUIRE_DISPLAY();
+    WindowOptions options;
+    options.fixedFrameTime = 1.0 / 60.0;
+    options.audio = false;
+    SdlHost host(options);
+    ASSERT_TRUE(host.ok()) << host.error();
+    auto* camera = SceneObject::Create("Camera")->AddComponent<Camera>();
+    camera->SetTagMain(true);
+    const Rgb colours[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {255, 0, 0}};
+    for (const Rgb& colour : colours) {
+        camera->SetBackgroundColor(Color{static_cast<float>(colour.r) / 255.0f,
+                                         static_cast<float>(colour.g) / 255.0f,
+                                         static_cast<float>(colour.b) / 255.0f, 1});
+        host.CaptureNextFrame();
+        ASSERT_TRUE(host.Frame());
+        const ScreenImage& shot = host.capturedFrame();
+        EXPECT_EQ(PixelAt(shot, shot.width / 2, shot.height / 2), colour);
+    }
+    // An uncaptured frame leaves the last capture as it was; showing what is pending twice is harmless.
+    camera->SetBackgroundColor(Color{0, 0, 0, 1});
+    ASSERT_TRUE(host.Frame());
+    host.PresentPending();
+    host.PresentPending();
+    EXPECT_EQ(PixelAt(host.capturedFrame(), 10, 10), colours[4]);
+
+    // A resize while a frame of the old size waits to be shown: the next frames draw at the new size.
+    const int oldWidth = host.drawableWidth();
+    SDL_SetWindowSize(host.sdlWindow(), 400, 700);
+    for (int i = 0; i < 30 && host.drawableWidth() == oldWidth; ++i) {
+        ASSERT_TRUE(host.Frame());
+        SDL_Delay(5);
+    }
+    ASSERT_NE(host.drawableWidth(), oldWidth) << "the window never took its new size";
+    host.CaptureNextFrame();
+    ASSERT_TRUE(host.Frame());
+    EXPECT_EQ(host.capturedFrame().width, host.drawableWidth());
+    EXPECT_EQ(host.capturedFrame().height, host.drawableHeight());
+    EXPECT_EQ(PixelAt(host.capturedFrame(), host.drawableWidth() - 2, host.drawableHeight() - 2),
+              (Rgb{0, 0, 0}));
 }
 
 TEST(RunWindowed, WritesTheLastFrameAsAPngAndReportsAnUnwritablePath) {
