@@ -1,9 +1,9 @@
 // Cost of the debris lying on the roads of a shipped stage, built as the game builds it (its own stage file
 // and the full list of stage managers), on the densest city (44 x 44, a first loop of 28 road cells):
-// - one frame of CollectableJobHandler's pick-up walk alone, with N pieces out of the car's reach, once
-//   with room on the pile (the walk visits every piece) and once with the pile full (it stops at once);
+// - one frame of CollectableJobHandler's pick-up pass alone, with N pieces out of the car's reach (up to
+//   10,000, about the most a campaign's stage holds), once with room on the pile and once with it full;
 // - one whole stage frame with an 8-part car driven by a held finger, with 0 or 512 pieces on the roads,
-//   the pile with room or full; and with a 60-part car, alone and with 1,000 pieces on the roads.
+//   the pile with room or full, and with 10,000 far pieces; with a 60-part car, alone and with 1,000 pieces.
 // The breakables are made too sturdy to fall or drop debris, so every frame does the same work.
 #include "engine/backend/HeadlessHost.h"
 #include "engine/core/Engine.h"
@@ -46,6 +46,8 @@ constexpr int DRIVING_FINGER = 3;
 /// Road cells whose centre lies this far beyond the pick-up radius from the car's front are out of reach
 /// even with a piece's spot on its tile (within about 0.55 of the centre).
 constexpr float REACH_MARGIN = 1.5f;
+/// Pieces thrown at once: their jumps fit the tweens' room.
+constexpr int32_t SPAWN_BATCH = 2048;
 
 /// Runs the handler's frame hook by itself. Update is the engine's protected hook; a pointer to it formed
 /// through a derived class is the language's own way to call it from outside, and leaves the handler as is.
@@ -193,12 +195,15 @@ bool SpawnFarPieces(HeadlessHost& host, Stage& s, int32_t count, benchmark::Stat
         return false;
     }
     const int32_t before = PiecesOnRoads(*s.jobs);
+    // In batches the tweens' room holds: each batch's jumps end before the next is thrown.
     for (int32_t i = 0; i < count; ++i) {
         game::RoadElement* road = far[static_cast<size_t>(i) % far.size()];
         s.manager->SpawnCollectable(game::CollectableMeshType::BuildingRed,
                                     road->transform().position() + Vector3{0, 2, 0}, road, 1, 1);
+        if ((i + 1) % SPAWN_BATCH == 0 || i + 1 == count) {
+            host.StepSeconds(1.0); // past the 0.6 s jump
+        }
     }
-    host.StepSeconds(1.0); // past the 0.6 s jump
     if (PiecesOnRoads(*s.jobs) != before + count) {
         state.SkipWithError("some pieces did not stay on the roads");
         return false;
@@ -244,7 +249,7 @@ void BM_PickUpWalk(benchmark::State& state) {
 
 BENCHMARK(BM_PickUpWalk)
     ->ArgNames({"pieces", "full"})
-    ->ArgsProduct({{64, 512, 2048}, {0, 1}})
+    ->ArgsProduct({{64, 512, 2048, 10000}, {0, 1}})
     ->Repetitions(3)
     ->DisplayAggregatesOnly(true)
     ->Unit(benchmark::kNanosecond);
@@ -299,6 +304,7 @@ constexpr int64_t TWO_LAPS_FRAMES = 2 * 28 * 60 / 3;
 BENCHMARK(BM_StageFrameWithDebris)
     ->ArgNames({"pieces", "full", "parts"})
     ->ArgsProduct({{0, 512}, {0, 1}, {CAR_PARTS}})
+    ->Args({10000, 0, CAR_PARTS})
     ->Args({0, 0, LONG_CAR_PARTS})
     ->Args({1000, 0, LONG_CAR_PARTS})
     ->Iterations(TWO_LAPS_FRAMES)

@@ -116,8 +116,12 @@ void CollectableController::OnOwnerRoadDestroyed() {
         LOG.LogWarning("a road under a piece was removed with no RoadManager: the piece stays where it is");
         return;
     }
+    // Only a piece already waiting can hold a subscription (each one is made here, after the flag), and
+    // the removal scans every piece waiting: a whole removed road's pieces come here in one go.
+    if (awaitingRelocation_) {
+        roads->NewRoadSpawnedEvent.Unsubscribe(this, &CollectableController::RelocateCollectable);
+    }
     awaitingRelocation_ = true;
-    roads->NewRoadSpawnedEvent.Unsubscribe(this, &CollectableController::RelocateCollectable);
     roads->NewRoadSpawnedEvent.Subscribe(this, &CollectableController::RelocateCollectable);
 }
 
