@@ -98,10 +98,10 @@ TEST(RemoteConfig, AnUnreadableDocumentFromTheServiceIsAnErrorAndTheDefaultsStay
         services_test::ServicesConfigGuard guard;
         sdk::ServicesConfig::UseUrl("http://services.test");
         engine::HeadlessHost host;
-        engine::Http::Install(
-            host.engine(), std::make_unique<engine::ScriptedHttpClient>([&body](const engine::HttpRequest&) {
-                return engine::HttpResponse::Ok(body);
-            }));
+        engine::Http::Install(host.engine(), std::make_unique<engine::ScriptedHttpClient>(
+                                                 [&reply = body](const engine::HttpRequest&) {
+                                                     return engine::HttpResponse::Ok(reply);
+                                                 }));
         engine::test::TempFolder data;
         sdk::RemoteConfig config({.cacheFile = data / "cache.json", .requestTimeoutSeconds = 5, .clock = {}});
         engine::LogCapture log(engine::LogLevel::Error);
