@@ -232,15 +232,7 @@ void CollectableJobHandler::Refresh() {
             Unplace(view);
             continue;
         }
-        if ((v.flags & MOVED) != 0) {
-            const engine::Transform& at = owner.piece->transform();
-            v.position = at.position();
-            // The read re-arms the listener; a transform someone else listens to is read at every query.
-            if (at.listener() == owner.piece->jobListener()) {
-                v.flags &= ~MOVED;
-            }
-        }
-        if ((v.flags & MOVED) == 0 && PickUpGrid::Placeable(v.position)) {
+        if (((v.flags & MOVED) == 0 || ReadPosition(view)) && PickUpGrid::Placeable(v.position)) {
             if (owner.placed == Placed::LOOSE) {
                 Unplace(view);
             }
@@ -254,6 +246,19 @@ void CollectableJobHandler::Refresh() {
         }
     }
     dirty_.clear();
+}
+
+bool CollectableJobHandler::ReadPosition(int32_t view) {
+    PieceView& v = views_[static_cast<size_t>(view)];
+    const CollectableController& piece = *viewOwners_[static_cast<size_t>(view)].piece;
+    const engine::Transform& at = piece.transform();
+    v.position = at.position();
+    // The read re-arms the listener; a transform someone else listens to is read at every query.
+    if (at.listener() == piece.jobListener()) {
+        v.flags &= ~MOVED;
+        return true;
+    }
+    return false;
 }
 
 size_t CollectableJobHandler::FindNext(size_t from, const engine::Vector3& front, float rangeSquared) {
@@ -273,14 +278,8 @@ size_t CollectableJobHandler::FindNext(size_t from, const engine::Vector3& front
     };
     grid_.ForEachNear(front, std::fabs(collectRange), consider);
     for (const int32_t view : loose_) {
-        PieceView& v = views_[static_cast<size_t>(view)];
-        if ((v.flags & MOVED) != 0) {
-            const engine::Transform& at = viewOwners_[static_cast<size_t>(view)].piece->transform();
-            v.position = at.position();
-            if (at.listener() == viewOwners_[static_cast<size_t>(view)].piece->jobListener()) {
-                v.flags &= ~MOVED;
-                MarkDirty(view); // into the grid at the next query
-            }
+        if ((views_[static_cast<size_t>(view)].flags & MOVED) != 0 && ReadPosition(view)) {
+            MarkDirty(view); // into the grid at the next query
         }
         consider(view);
     }

@@ -87,6 +87,9 @@ private:
     void NoteOffRoad(int32_t view);
     /// Brings every view changed since the last query into or out of the index, reading moved positions.
     void Refresh();
+    /// Reads a moved view's position from its piece; the view stays moved (read at every query) while
+    /// someone else listens to the piece's transform. True when it no longer counts as moved.
+    bool ReadPosition(int32_t view);
     /// The first entry from `from` on whose piece can be picked up from `front`; size_t(-1) if none.
     size_t FindNext(size_t from, const engine::Vector3& front, float rangeSquared);
     void Unplace(int32_t view);
