@@ -147,6 +147,14 @@ bool MayReceiveFog(const Bounds& box, float reach, const Vector3& eye, const Too
     return farthest + margin > ambiance.linearFogStart || lo.y - margin < ambiance.verticalFogStart;
 }
 
+int FlushIntervalFor(std::string_view glRenderer) {
+    // Large enough that a flush's own cost (a scene handed over, its tiles' colour and depth loaded and
+    // stored once more) stays small; small enough that the largest stage's 44,000 triangles (outline
+    // shells included) go in about four pieces.
+    constexpr int LLVMPIPE_TRIANGLES = 10000;
+    return glRenderer.find("llvmpipe") != std::string_view::npos ? LLVMPIPE_TRIANGLES : 0;
+}
+
 SceneRenderer::SceneRenderer() : lightDirection(Vector3{-0.62f, 0.72f, -0.1f}.Normalized()) {}
 
 SceneRenderer::~SceneRenderer() {
@@ -267,6 +275,7 @@ void SceneRenderer::Submit() {
     }
     prepared_ = false;
     stats_ = RenderStats{};
+    flushedTriangles_ = 0;
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width_, height_);
     glDepthMask(GL_TRUE);
@@ -332,6 +341,10 @@ void SceneRenderer::DrawPass(const Pass& pass, const ToonAmbiance& ambiance, boo
                 skyPending = false;
             }
             DrawRun(run);
+            if (flushInterval_ > 0 && stats_.triangles - flushedTriangles_ >= flushInterval_) {
+                glFlush();
+                flushedTriangles_ = stats_.triangles;
+            }
         }
         glBindVertexArray(0);
     }

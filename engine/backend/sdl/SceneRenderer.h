@@ -7,6 +7,7 @@
 #include "engine/math/Vector3.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -28,6 +29,15 @@ struct RenderStats {
 /// (seen from `eye`) or its height fog; false when there is no fog. A draw for which this is false
 /// everywhere is shaded without the fog, which would add nothing to it.
 bool MayReceiveFog(const Bounds& box, float reach, const Vector3& eye, const ToonAmbiance& ambiance);
+
+/// How many triangles SceneRenderer should hand the GL driver at a time on the renderer that reports
+/// itself as `glRenderer` (GL_RENDERER); 0 for a whole frame at once.
+///
+/// Mesa's llvmpipe processes the vertices and bins the triangles on the thread that makes the GL calls,
+/// and its rasterizer threads start shading only when a scene is flushed: handed a frame in one piece,
+/// they wait through all of its binning, and then the binning thread waits for them. Handed in pieces,
+/// the two overlap. A GPU, above all a tiled one as in a phone, is better given the frame whole.
+int FlushIntervalFor(std::string_view glRenderer);
 
 /// Draws the render model with the toon shader: every enabled camera in order (the first clears to its
 /// background or the ambiance's sky), opaque then transparent draws as the draw list orders them, each
@@ -55,6 +65,9 @@ public:
     void Submit();
     const RenderStats& stats() const { return stats_; }
     TextureCache& textures() { return textures_; }
+    /// Flushes after each run of draws that brings the frame's triangles `triangles` past the last flush;
+    /// 0 (the default) never flushes. The picture is the same either way.
+    void SetFlushInterval(int triangles) { flushInterval_ = triangles; }
 
     /// Direction towards the key light, in world space (unit length).
     Vector3 lightDirection;
@@ -98,6 +111,8 @@ private:
     int height_ = 0;
     ToonAmbiance ambiance_;
     RenderStats stats_;
+    int flushInterval_ = 0;
+    int flushedTriangles_ = 0; ///< stats_.triangles at this frame's last flush
 };
 
 } // namespace engine

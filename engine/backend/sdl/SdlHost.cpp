@@ -102,6 +102,8 @@ SdlHost::SdlHost(WindowOptions options) : options_(std::move(options)), impl_(st
         Fail("cannot set up the renderer: " + error);
         return;
     }
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    impl_->scene->SetFlushInterval(FlushIntervalFor(renderer != nullptr ? renderer : ""));
     impl_->ui = std::make_unique<UiRenderer>();
     if (!impl_->ui->Init(options_.fontPath.empty() ? FontAtlas::DEFAULT_FONT : options_.fontPath, error)) {
         Fail("cannot set up the interface renderer: " + error);

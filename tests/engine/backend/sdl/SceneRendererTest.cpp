@@ -55,3 +55,13 @@ TEST(SceneRendererFog, DrawsOutsideBothFogsAloneAreLeftUnfogged) {
     EXPECT_FALSE(MayReceiveFog(Bounds::FromMinMax({-1, -5, 50}, {1, 2, 60}), 0, eye, clear))
         << "without fog strength nothing is fogged, however far or low";
 }
+
+// Flushing mid-frame pays only where the GL calls' thread bins for rasterizer threads that wait for a
+// flush; a GPU driver, a phone's tiled one above all, would split its passes for nothing.
+TEST(SceneRendererFlush, OnlyMesasThreadedSoftwareRendererIsHandedTheFrameInPieces) {
+    EXPECT_GT(FlushIntervalFor("llvmpipe (LLVM 15.0.6, 256 bits)"), 0);
+    for (const char* gpu : {"softpipe", "Mali-G78", "Adreno (TM) 650",
+                            "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "WebKit WebGL", ""}) {
+        EXPECT_EQ(FlushIntervalFor(gpu), 0) << gpu;
+    }
+}
