@@ -286,7 +286,7 @@ void SceneRenderer::Submit() {
         return;
     }
     for (size_t i = 0; i < passCount_; ++i) {
-        DrawPass(passes_[i], ambiance_, passes_[i].first);
+        DrawPass(passes_[i], ambiance_);
     }
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width_, height_);
@@ -299,7 +299,8 @@ void SceneRenderer::PrepareCamera(RenderModule& module, const Camera& camera, co
     PrepareParticles(module, camera, pass);
 }
 
-void SceneRenderer::DrawPass(const Pass& pass, const ToonAmbiance& ambiance, bool first) {
+void SceneRenderer::DrawPass(const Pass& pass, const ToonAmbiance& ambiance) {
+    const bool first = pass.first;
     glViewport(pass.x, pass.y, pass.width, pass.height);
     glScissor(pass.x, pass.y, pass.width, pass.height);
     glEnable(GL_SCISSOR_TEST);

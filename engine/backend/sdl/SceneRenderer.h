@@ -79,7 +79,7 @@ private:
     struct Pass;
 
     void PrepareCamera(RenderModule& module, const Camera& camera, const ToonAmbiance& ambiance, Pass& pass);
-    void DrawPass(const Pass& pass, const ToonAmbiance& ambiance, bool first);
+    void DrawPass(const Pass& pass, const ToonAmbiance& ambiance);
     void DrawSky(const Pass& pass, const ToonAmbiance& ambiance, bool behindScene);
     void CollectRuns(RenderModule& module, const std::vector<RenderBatch>& batches, const Camera& camera,
                      const ToonAmbiance& ambiance, Pass& pass);

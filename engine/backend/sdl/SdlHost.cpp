@@ -102,16 +102,16 @@ SdlHost::SdlHost(WindowOptions options) : options_(std::move(options)), impl_(st
         Fail("cannot set up the renderer: " + error);
         return;
     }
-    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    impl_->scene->SetFlushInterval(FlushIntervalFor(renderer != nullptr ? renderer : ""));
+    const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = rendererName != nullptr ? rendererName : "";
+    impl_->scene->SetFlushInterval(FlushIntervalFor(renderer));
     impl_->ui = std::make_unique<UiRenderer>();
     if (!impl_->ui->Init(options_.fontPath.empty() ? FontAtlas::DEFAULT_FONT : options_.fontPath, error)) {
         Fail("cannot set up the interface renderer: " + error);
         return;
     }
     Log::Info("Window {}x{} with {} ({})", options_.width, options_.height,
-              reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)), renderer);
 
     if (options_.audio && impl_->audio.Open()) {
         engine().GetOrAddModule<AudioModule>().SetDeviceDriven(true);

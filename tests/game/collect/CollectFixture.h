@@ -135,6 +135,11 @@ public:
     }
     /// The world position of a cell's centre.
     engine::Vector3 WorldOf(engine::Vector2Int cell) const { return grid->GetWorldPos(cell); }
+    /// Throws `count` blue pieces of `price` from the centre of the road cell `cell` onto its road.
+    void SpawnOnRoad(engine::Vector2Int cell, int32_t count, int32_t price) const {
+        manager->SpawnCollectable(CollectableMeshType::BuildingBlue, WorldOf(cell), RoadAt(cell), count,
+                                  price);
+    }
 
 private:
     static void InstallServices(StageBuild& build, const CollectStageOptions& options) {

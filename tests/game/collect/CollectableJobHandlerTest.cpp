@@ -15,8 +15,7 @@ TEST(CollectableJobHandler, TakesPiecesInRegistrationOrderOnlyWhileThePileHasRoo
     s.carStack->maxStackCount = 2;
     s.PlaceFront(s.WorldOf({-2, 0}));
     for (const int32_t price : {1, 2, 3}) {
-        s.manager->SpawnCollectable(CollectableMeshType::BuildingBlue, s.WorldOf({-2, 0}), s.RoadAt({-2, 0}),
-                                    1, price);
+        s.SpawnOnRoad({-2, 0}, 1, price);
     }
     s.host.StepSeconds(1.0);
 
@@ -38,8 +37,7 @@ TEST(CollectableJobHandler, LeavesPiecesOutOfReach) {
     CollectStage s;
     s.WaitUntilReady();
     s.PlaceFront(s.WorldOf({-2, -2}));
-    s.manager->SpawnCollectable(CollectableMeshType::BuildingBlue, s.WorldOf({-2, 0}), s.RoadAt({-2, 0}), 3,
-                                1);
+    s.SpawnOnRoad({-2, 0}, 3, 1);
     s.host.StepSeconds(1.0);
     EXPECT_EQ(s.handler->GetStackElementCount(), 0) << "two cells away";
     EXPECT_EQ(s.jobs->activeCollectables().size(), 3u);
@@ -57,8 +55,7 @@ TEST(CollectableJobHandler, PicksUpAPieceWhereItMovedAfterLanding) {
         CollectStage s;
         s.WaitUntilReady();
         s.PlaceFront(s.WorldOf({-2, -2}));
-        s.manager->SpawnCollectable(CollectableMeshType::BuildingBlue, s.WorldOf({-2, 0}), s.RoadAt({-2, 0}),
-                                    1, 1);
+        s.SpawnOnRoad({-2, 0}, 1, 1);
         s.host.StepSeconds(1.0);
         ASSERT_EQ(s.jobs->activeCollectables().size(), 1u);
         CollectableController* piece = s.jobs->activeCollectables().front().Get();
@@ -82,8 +79,7 @@ TEST(CollectableJobHandler, APooledPieceThrownAgainKeepsItsOldPlaceInTheOrder) {
     s.WaitUntilReady();
     s.carStack->maxStackCount = 0;
     s.PlaceFront(s.WorldOf({-2, 0}));
-    s.manager->SpawnCollectable(CollectableMeshType::BuildingBlue, s.WorldOf({-2, 0}), s.RoadAt({-2, 0}), 2,
-                                1);
+    s.SpawnOnRoad({-2, 0}, 2, 1);
     s.host.StepSeconds(1.0);
     ASSERT_EQ(s.jobs->activeCollectables().size(), 2u);
     CollectableController* first = s.jobs->activeCollectables()[0].Get();
@@ -97,8 +93,7 @@ TEST(CollectableJobHandler, APooledPieceThrownAgainKeepsItsOldPlaceInTheOrder) {
     }
     first->DestroyCollectable();
     s.host.Step();
-    s.manager->SpawnCollectable(CollectableMeshType::BuildingBlue, s.WorldOf({-2, 0}), s.RoadAt({-2, 0}), 1,
-                                3);
+    s.SpawnOnRoad({-2, 0}, 1, 3);
     ASSERT_EQ(s.jobs->activeCollectables().size(), 3u);
     ASSERT_EQ(s.jobs->activeCollectables()[2].Get(), first) << "the pool served the piece put back";
     s.host.StepSeconds(1.0);
@@ -119,8 +114,7 @@ TEST(CollectableJobHandler, ADestroyedPieceIsDroppedAndThePiecesAfterItArePicked
     s.WaitUntilReady();
     s.carStack->maxStackCount = 0;
     s.PlaceFront(s.WorldOf({-2, 0}));
-    s.manager->SpawnCollectable(CollectableMeshType::BuildingBlue, s.WorldOf({-2, 0}), s.RoadAt({-2, 0}), 1,
-                                1);
+    s.SpawnOnRoad({-2, 0}, 1, 1);
     s.host.StepSeconds(1.0);
     ASSERT_EQ(s.jobs->activeCollectables().size(), 1u);
     engine::Destroy(&s.jobs->activeCollectables().front()->sceneObject());
@@ -128,8 +122,7 @@ TEST(CollectableJobHandler, ADestroyedPieceIsDroppedAndThePiecesAfterItArePicked
     ASSERT_EQ(s.jobs->activeCollectables().size(), 1u) << "the full pile kept the walk from reaching it";
     EXPECT_EQ(s.jobs->activeCollectables().front().Get(), nullptr);
 
-    s.manager->SpawnCollectable(CollectableMeshType::BuildingBlue, s.WorldOf({-2, 0}), s.RoadAt({-2, 0}), 2,
-                                2);
+    s.SpawnOnRoad({-2, 0}, 2, 2);
     s.host.StepSeconds(1.0);
     s.carStack->maxStackCount = 5;
     s.host.Step();
@@ -144,8 +137,7 @@ TEST(CollectableJobHandler, FindsAPieceInTheCellItWasCarriedTo) {
     s.WaitUntilReady();
     s.carStack->maxStackCount = 0;
     s.PlaceFront(s.WorldOf({-2, 0}));
-    s.manager->SpawnCollectable(CollectableMeshType::BuildingBlue, s.WorldOf({-2, 0}), s.RoadAt({-2, 0}), 1,
-                                1);
+    s.SpawnOnRoad({-2, 0}, 1, 1);
     s.host.StepSeconds(1.0);
     ASSERT_EQ(s.jobs->activeCollectables().size(), 1u);
     CollectableController* piece = s.jobs->activeCollectables().front().Get();
@@ -175,8 +167,7 @@ TEST(CollectableJobHandler, PiecesRegisteredOrPooledByAPickUpAreMetInTheSamePass
         s.carStack->maxStackCount = 0;
         s.PlaceFront(s.WorldOf({-2, 0}));
         for (const int32_t price : {1, 2, 3, 5}) {
-            s.manager->SpawnCollectable(CollectableMeshType::BuildingBlue, s.WorldOf({-2, 0}),
-                                        s.RoadAt({-2, 0}), 1, price);
+            s.SpawnOnRoad({-2, 0}, 1, price);
         }
         s.host.StepSeconds(1.0);
         ASSERT_EQ(s.jobs->activeCollectables().size(), 4u);
@@ -226,8 +217,7 @@ TEST(CollectableJobHandler, AfterManyPickUpsTheRestKeepTheirOrder) {
     s.carStack->maxStackCount = 0;
     s.PlaceFront(s.WorldOf({-2, 0}));
     for (int32_t price = 1; price <= 40; ++price) {
-        s.manager->SpawnCollectable(CollectableMeshType::BuildingBlue, s.WorldOf({-2, 0}), s.RoadAt({-2, 0}),
-                                    1, price);
+        s.SpawnOnRoad({-2, 0}, 1, price);
     }
     s.host.StepSeconds(1.0);
     const auto prices = [](const std::vector<Ref<CollectableController>>& pieces) {
